@@ -1,0 +1,96 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end && out >= min && out <= max;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+  char* end = nullptr;
+  out = std::strtof(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: quorvel-game [options]\n"
+         "  --headless            no window, dummy audio, fixed frame time\n"
+         "  --frames N            stop after N frames\n"
+         "  --dt S                fixed frame time in seconds (headless default 1/60)\n"
+         "  --seed N              seed of the engine's random numbers\n"
+         "  --data-dir DIR        where the persisted store lives\n"
+         "  --autoplay N          a bot plays N levels, prints a line per level and a summary\n"
+         "  --input-script FILE   timed input: FRAME down|move|up X Y, FRAME key NAME\n"
+         "  --screenshot FILE     write the last frame as PNG\n"
+         "  --log-file FILE       copy of the engine log\n"
+         "  --trace               add trace lines to the log\n"
+         "  --window WxH          window size\n"
+         "  --help                this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  Options o;
+  auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--frames") {
+      if (!value(v) || !ParseInt(v, 0, 1LL << 40, n)) return fail("--frames needs a count of frames");
+      o.frames = static_cast<int>(std::min<long long>(n, 2000000000));
+    } else if (a == "--dt") {
+      if (!value(v) || !ParseFloat(v, o.dt) || o.dt <= 0 || o.dt > 1)
+        return fail("--dt needs a frame time in seconds, above 0 and at most 1");
+      o.dtGiven = true;
+    } else if (a == "--seed") {
+      if (!value(v) || !ParseInt(v, 0, 4294967295LL, n)) return fail("--seed needs a number from 0 to 4294967295");
+      o.seed = static_cast<unsigned>(n);
+      o.seedGiven = true;
+    } else if (a == "--autoplay") {
+      if (!value(v) || !ParseInt(v, 1, 1000000, n)) return fail("--autoplay needs a number of levels (1 or more)");
+      o.autoplay = static_cast<int>(n);
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a directory");
+    } else if (a == "--input-script") {
+      if (!value(o.inputScript) || o.inputScript.empty()) return fail("--input-script needs a file");
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
+    } else if (a == "--log-file") {
+      if (!value(o.logFile) || o.logFile.empty()) return fail("--log-file needs a file");
+    } else if (a == "--window") {
+      long long w = 0, h = 0;
+      std::size_t x = std::string::npos;
+      if (value(v)) x = v.find('x');
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), 64, 8192, w) ||
+          !ParseInt(v.substr(x + 1), 64, 8192, h))
+        return fail("--window needs a size WxH, each from 64 to 8192");
+      o.windowWidth = static_cast<int>(w);
+      o.windowHeight = static_cast<int>(h);
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  return ParseResult{o, {}};
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+// Command line of quorvel-game. Parsing never exits: it returns the options
+// or an error text, and main prints the usage and exits 2 on an error.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  int frames = -1;            // stop after this many frames; -1: run until quit
+  float dt = 1.0f / 60.0f;    // seconds, fixed frame time of headless runs
+  bool dtGiven = false;
+  unsigned seed = 1;          // seed of the engine's random numbers
+  bool seedGiven = false;
+  std::string dataDir;        // empty: $XDG_DATA_HOME/quorvel-game
+  int autoplay = -1;          // levels the bot plays; -1: no bot
+  std::string inputScript;
+  std::string screenshot;
+  std::string logFile;
+  bool trace = false;
+  int windowWidth = 540, windowHeight = 960;
+};
+
+struct ParseResult {
+  std::optional<Options> options;
+  std::string error;  // set when options is empty
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace app

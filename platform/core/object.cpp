@@ -1,0 +1,77 @@
+#include "platform/core/object.h"
+
+#include <cassert>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/clone_context.h"
+
+namespace engine {
+namespace {
+
+// Slot table behind ObjectId. Slot 0 is never used, so a zero id is null.
+struct Slot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+
+struct Registry {
+  std::vector<Slot> slots = std::vector<Slot>(1);
+  std::vector<std::uint32_t> free;
+
+  ObjectId Allocate(Object* object) {
+    std::uint32_t index;
+    if (!free.empty()) {
+      index = free.back();
+      free.pop_back();
+    } else {
+      index = static_cast<std::uint32_t>(slots.size());
+      slots.emplace_back();
+    }
+    slots[index].object = object;
+    return {index, slots[index].generation};
+  }
+  void Release(ObjectId id) {
+    Slot& slot = slots[id.index];
+    slot.object = nullptr;
+    ++slot.generation;
+    free.push_back(id.index);
+  }
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+namespace detail {
+ObjectId AllocateObjectId(Object* object) { return TheRegistry().Allocate(object); }
+void BindObjectId(ObjectId id, Object* object) { TheRegistry().slots[id.index].object = object; }
+void ReleaseObjectId(ObjectId id) { TheRegistry().Release(id); }
+}  // namespace detail
+
+Object::Object() : _id(TheRegistry().Allocate(this)) {}
+
+Object::Object(const Object& other) {
+  CloneContext* clone = CloneContext::Active();
+  ObjectId reserved = clone ? clone->ReservedFor(other.GetInstanceId()) : ObjectId{};
+  if (reserved) {
+    _id = reserved;
+    detail::BindObjectId(_id, this);
+  } else {
+    _id = TheRegistry().Allocate(this);
+  }
+}
+
+Object::~Object() { TheRegistry().Release(_id); }
+
+Object* Object::Find(ObjectId id) {
+  Registry& r = TheRegistry();
+  if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
+  const Slot& slot = r.slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+}  // namespace engine

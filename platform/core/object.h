@@ -1,0 +1,40 @@
+#pragma once
+// Base of every engine object that can be referred to by a handle
+// (GameObject, Component). Each object gets an id made of a slot index and a
+// generation; the slot is cleared when the object dies, so a handle to it
+// reads as empty from then on, even when the slot is reused.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+struct ObjectId {
+  std::uint32_t index = 0;  // 0 is the null id
+  std::uint32_t generation = 0;
+
+  explicit operator bool() const { return index != 0; }
+  friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+class Object {
+ public:
+  Object();
+  // Copying an object gives a new object with a new id. Inside
+  // Instantiate the new id is the one reserved for the copy of `other`, so
+  // that handles copied during the clone can be redirected to it.
+  Object(const Object& other);
+  Object& operator=(const Object&) = delete;
+  virtual ~Object();
+
+  ObjectId GetInstanceId() const { return _id; }
+
+  // The live object behind `id`, or nullptr when it has died.
+  static Object* Find(ObjectId id);
+
+ private:
+  friend class CloneContext;
+  ObjectId _id;
+};
+
+}  // namespace engine

@@ -1,0 +1,398 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
+}  // namespace
+
+World::World() {
+  assert(!g_current && "only one World exists at a time");
+  g_current = this;
+  _activeScene = std::make_unique<Scene>("Untitled", -1);
+  _keptScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+  g_start = std::chrono::steady_clock::now();
+}
+
+World::~World() {
+  // Objects go first, with their hooks, while the services still run.
+  for (Scene* scene : {_activeScene.get(), _keptScene.get()})
+    while (!scene->_roots.empty()) DestroyNow(*scene->_roots.back());
+  _startQueue.clear();
+  for (auto it = _serviceOrder.rbegin(); it != _serviceOrder.rend(); ++it) {
+    for (auto& [type, service] : _services)
+      if (service.get() == *it) {
+        service.reset();
+        break;
+      }
+  }
+  _services.clear();
+  g_current = nullptr;
+}
+
+World& World::Current() {
+  assert(g_current && "no World: create an engine::World first");
+  return *g_current;
+}
+
+bool World::Exists() { return g_current != nullptr; }
+
+std::vector<Scene*> World::loadedScenes() { return {_activeScene.get(), _keptScene.get()}; }
+
+// --- Frame loop ---------------------------------------------------------
+
+void World::Step(float unscaledDelta) {
+  _inFrame = true;
+  Clock& c = clock;
+  ++c.frameCount;
+  float udt = std::clamp(unscaledDelta, 0.0f, Time::maximumDeltaTime);
+  c.unscaledDeltaTime = udt;
+  c.unscaledTime += udt;
+  c.deltaTime = udt * c.timeScale;
+  c.time += c.deltaTime;
+
+  RunPhase(FramePhase::Input);
+
+  c.fixedAccumulator += c.deltaTime;
+  int steps = 0;
+  while (c.fixedAccumulator + 1e-7 >= c.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+    c.fixedAccumulator -= c.fixedDeltaTime;
+    c.fixedTime += c.fixedDeltaTime;
+    c.inFixedStep = true;
+    Dispatch(kFixedUpdate);
+    RunPhase(FramePhase::FixedRoutines);
+    RunPhase(FramePhase::Physics);
+    RunPhase(FramePhase::Contacts);
+    c.inFixedStep = false;
+    ++steps;
+  }
+  // A long frame does not snowball: lag past the cap is dropped.
+  if (steps == kMaxFixedStepsPerFrame) c.fixedAccumulator = std::min<double>(c.fixedAccumulator, c.fixedDeltaTime);
+
+  RunStarts();
+  Dispatch(kUpdate);
+  RunPhase(FramePhase::Routines);
+  RunPhase(FramePhase::Tweens);
+  RunPhase(FramePhase::Animation);
+  Dispatch(kLateUpdate);
+  RunPhase(FramePhase::AfterLateUpdate);
+  RunPhase(FramePhase::Render);
+  RunPhase(FramePhase::EndOfFrame);
+  FlushDestroys();
+  CompactLists();
+  _inFrame = false;
+  if (_pendingSceneLoad >= 0) {
+    int index = _pendingSceneLoad;
+    _pendingSceneLoad = -1;
+    LoadSceneNow(index);
+  }
+}
+
+int World::AddHook(FramePhase phase, int order, std::function<void()> hook) {
+  auto& hooks = _hooks[static_cast<int>(phase)];
+  int id = ++_nextHookId;
+  auto at = std::upper_bound(hooks.begin(), hooks.end(), order, [](int o, const Hook& h) { return o < h.order; });
+  hooks.insert(at, Hook{id, order, std::move(hook)});
+  return id;
+}
+
+void World::RemoveHook(int id) {
+  for (auto& hooks : _hooks)
+    for (auto& h : hooks)
+      if (h.id == id) h.fn = nullptr;
+}
+
+void World::RunPhase(FramePhase phase) {
+  auto& hooks = _hooks[static_cast<int>(phase)];
+  std::erase_if(hooks, [](const Hook& h) { return !h.fn; });
+  for (std::size_t i = 0; i < hooks.size(); ++i)
+    if (hooks[i].fn) {
+      auto fn = hooks[i].fn;  // the hook may remove itself
+      fn();
+    }
+}
+
+void World::RunStarts() {
+  while (!_startQueue.empty()) {
+    std::vector<Ref<Component>> queue;
+    queue.swap(_startQueue);
+    for (const Ref<Component>& ref : queue) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      c->_startQueued = false;
+      if (c->_started || !c->_active) continue;
+      c->_started = true;
+      Register(*c);
+      c->Start();
+    }
+  }
+}
+
+void World::Dispatch(HookKind kind) {
+  ++_dispatching;
+  for (const auto& list : _lists[kind]) {
+    // Items are only appended by RunStarts, never during a dispatch.
+    Component* const* items = list->items.data();
+    const std::size_t n = list->items.size();
+    switch (kind) {
+      case kUpdate:
+        for (std::size_t i = 0; i < n; ++i)
+          if (items[i] && items[i]->_active) items[i]->Update();
+        break;
+      case kLateUpdate:
+        for (std::size_t i = 0; i < n; ++i)
+          if (items[i] && items[i]->_active) items[i]->LateUpdate();
+        break;
+      case kFixedUpdate:
+        for (std::size_t i = 0; i < n; ++i)
+          if (items[i] && items[i]->_active) items[i]->FixedUpdate();
+        break;
+      default: break;
+    }
+  }
+  --_dispatching;
+}
+
+World::DispatchList& World::ListFor(HookKind kind, const ComponentType& type) {
+  auto& lists = _lists[kind];
+  for (auto& list : lists)
+    if (list->type == &type) return *list;
+  // Equal orders keep the order in which their types first started in this world.
+  auto at = std::upper_bound(lists.begin(), lists.end(), &type, [](const ComponentType* t, const auto& l) {
+    return t->executionOrder < l->type->executionOrder;
+  });
+  auto list = std::make_unique<DispatchList>();
+  list->type = &type;
+  return **lists.insert(at, std::move(list));
+}
+
+void World::Register(Component& c) {
+  const ComponentType& type = c.type();
+  const bool wants[kHookKinds] = {type.hasUpdate, type.hasLateUpdate, type.hasFixedUpdate};
+  for (int k = 0; k < kHookKinds; ++k) {
+    if (!wants[k] || c._dispatchSlot[k] >= 0) continue;
+    DispatchList& list = ListFor(static_cast<HookKind>(k), type);
+    c._dispatchSlot[k] = static_cast<int>(list.items.size());
+    list.items.push_back(&c);
+  }
+}
+
+void World::Unregister(Component& c) {
+  for (int k = 0; k < kHookKinds; ++k) {
+    if (c._dispatchSlot[k] < 0) continue;
+    DispatchList& list = ListFor(static_cast<HookKind>(k), c.type());
+    list.items[c._dispatchSlot[k]] = nullptr;
+    list.holes = true;
+    c._dispatchSlot[k] = -1;
+  }
+}
+
+void World::Unregister(GameObject& object) {
+  for (auto& c : object._components) Unregister(*c);
+  for (auto& child : object._children) Unregister(*child);
+}
+
+void World::CompactLists() {
+  if (_dispatching) return;
+  for (int k = 0; k < kHookKinds; ++k)
+    for (auto& list : _lists[k]) {
+      if (!list->holes) continue;
+      std::size_t out = 0;
+      for (Component* c : list->items)
+        if (c) {
+          c->_dispatchSlot[k] = static_cast<int>(out);
+          list->items[out++] = c;
+        }
+      list->items.resize(out);
+      list->holes = false;
+    }
+}
+
+// --- Activation -----------------------------------------------------------
+
+void World::WakeComponent(Component& c) {
+  if (!c._awake) {
+    c._awake = true;
+    c.Awake();
+  }
+  if (c._enabled && !c._active && !c._destroying && c._gameObject->_activeInHierarchy) {
+    c._active = true;
+    c.OnEnable();
+    if (!c._started && !c._startQueued && c._active) {
+      c._startQueued = true;
+      _startQueue.emplace_back(c);
+    }
+  }
+}
+
+void World::OnActivated(GameObject& root) {
+  std::vector<GameObject*> changed;
+  // Flags first, for the whole subtree, so hooks see a consistent hierarchy.
+  struct Walk {
+    static void Mark(GameObject& o, std::vector<GameObject*>& out) {
+      if (!o._activeSelf || o._activeInHierarchy) return;
+      o._activeInHierarchy = true;
+      out.push_back(&o);
+      for (auto& child : o._children) Mark(*child, out);
+    }
+  };
+  Walk::Mark(root, changed);
+  for (GameObject* o : changed) {
+    Ref<GameObject> alive(o);
+    for (std::size_t i = 0; i < o->_components.size(); ++i) {
+      if (!alive || !o->_activeInHierarchy) break;
+      Component& c = *o->_components[i];
+      if (!c._destroying) WakeComponent(c);
+    }
+  }
+}
+
+void World::OnDeactivated(GameObject& root) {
+  std::vector<GameObject*> changed;
+  struct Walk {
+    static void Mark(GameObject& o, std::vector<GameObject*>& out) {
+      if (!o._activeInHierarchy) return;
+      o._activeInHierarchy = false;
+      out.push_back(&o);
+      for (auto& child : o._children) Mark(*child, out);
+    }
+  };
+  Walk::Mark(root, changed);
+  for (GameObject* o : changed) {
+    Ref<GameObject> alive(o);
+    for (std::size_t i = 0; i < o->_components.size() && alive; ++i) DisableComponent(*o->_components[i]);
+  }
+}
+
+void World::EnableComponent(Component& c) { WakeComponent(c); }
+
+void World::DisableComponent(Component& c) {
+  if (!c._active) return;
+  c._active = false;
+  c.OnDisable();
+}
+
+// --- Destroying -------------------------------------------------------------
+
+void World::QueueDestroy(Object& object) {
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    if (go->_markedForDestroy) return;
+    go->_markedForDestroy = true;
+  } else if (auto* c = dynamic_cast<Component*>(&object)) {
+    if (c->type().isTransform) {
+      Debug::LogError("Destroy: a Transform cannot be destroyed on its own; destroy its GameObject '" +
+                      c->gameObject().name() + "'");
+      return;
+    }
+    if (c->_destroying) return;
+    c->_destroying = true;
+  }
+  _destroyQueue.push_back(object.GetInstanceId());
+}
+
+void World::FlushDestroys() {
+  while (!_destroyQueue.empty()) {
+    std::vector<ObjectId> queue;
+    queue.swap(_destroyQueue);
+    for (ObjectId id : queue) {
+      Object* o = Object::Find(id);
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyNow(*go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyNow(*c);
+    }
+  }
+}
+
+void World::TearDown(GameObject& object, bool disable) {
+  // OnDisable over the whole subtree, then OnDestroy over the whole subtree.
+  Ref<GameObject> alive(object);
+  for (std::size_t i = 0; i < object._components.size() && alive; ++i) {
+    Component& c = *object._components[i];
+    c._destroying = true;
+    if (disable) DisableComponent(c);
+  }
+  for (std::size_t i = 0; i < object._children.size() && alive; ++i) TearDown(*object._children[i], disable);
+}
+
+void World::DestroyNow(GameObject& object) {
+  if (!object._parent && !object._scene) {
+    Debug::LogError("Destroy: '" + object.name() + "' is a detached template; its owner frees it");
+    return;
+  }
+  object._markedForDestroy = true;
+  Ref<GameObject> alive(object);
+  TearDown(object, true);
+  if (!alive) return;
+  struct Walk {
+    static void Destroyed(GameObject& o) {
+      for (std::size_t i = 0; i < o._components.size(); ++i) {
+        Component& c = *o._components[i];
+        if (c._awake) {
+          c._awake = false;
+          c.OnDestroy();
+        }
+      }
+      for (std::size_t i = 0; i < o._children.size(); ++i) Destroyed(*o._children[i]);
+    }
+    static void Deactivate(GameObject& o) {
+      o._activeInHierarchy = false;
+      for (auto& child : o._children) Deactivate(*child);
+    }
+  };
+  Walk::Destroyed(object);
+  if (!alive) return;
+  Walk::Deactivate(object);
+  Unregister(object);
+  std::unique_ptr<GameObject> owned = object.Release();
+  owned.reset();
+}
+
+void World::DestroyNow(Component& c) {
+  if (c.type().isTransform) return;
+  GameObject& object = c.gameObject();
+  c._destroying = true;
+  DisableComponent(c);
+  if (c._awake) {
+    c._awake = false;
+    c.OnDestroy();
+  }
+  Unregister(c);
+  auto& list = object._components;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);
+}
+
+// --- Scenes -------------------------------------------------------------------
+
+void World::RequestSceneLoad(int buildIndex) {
+  if (_inFrame)
+    _pendingSceneLoad = buildIndex;
+  else
+    LoadSceneNow(buildIndex);
+}
+
+void World::LoadSceneNow(int buildIndex) {
+  // Build the new scene completely before the old one goes, so a refused
+  // scene leaves the running one untouched.
+  auto scene = std::make_unique<Scene>("", buildIndex);
+  if (!SceneManager::BuildScene(buildIndex, *scene)) return;
+  while (!_activeScene->_roots.empty()) DestroyNow(*_activeScene->_roots.back());
+  FlushDestroys();
+  _activeScene = std::move(scene);
+  for (std::size_t i = 0; i < _activeScene->_roots.size(); ++i) {
+    GameObject& root = *_activeScene->_roots[i];
+    if (root._activeSelf && !root._activeInHierarchy) OnActivated(root);
+  }
+  _sceneLoaded.Invoke(*_activeScene);
+}
+
+}  // namespace engine
