@@ -19,6 +19,22 @@ function(quorvel_target_name out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
+# Module libraries are always linked whole: types register themselves with
+# the reflection registry from static initialisers, and a type looked up only
+# by name would otherwise be dropped by the linker. Every link of a module
+# goes through this, so all uses agree.
+function(quorvel_wrap_deps out)
+  set(result)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^(platform|libs|game)_")
+      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      list(APPEND result ${dep})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # quorvel_library(DEPS <targets...>): one static library of every .cpp in the
 # folder. Headers are included as "platform/core/game_object.h".
 function(quorvel_library)
@@ -27,7 +43,8 @@ function(quorvel_library)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC quorvel_flags ${ARG_DEPS})
+  quorvel_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC quorvel_flags ${deps})
   set_property(GLOBAL APPEND PROPERTY QUORVEL_LIBRARIES ${name})
 endfunction()
 
@@ -38,7 +55,8 @@ function(quorvel_test)
   quorvel_target_name(name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE tests_support GTest::gtest_main GTest::gmock ${ARG_DEPS})
+  quorvel_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE tests_support GTest::gtest_main GTest::gmock ${deps})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QUORVEL_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()

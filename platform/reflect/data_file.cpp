@@ -1,0 +1,619 @@
+#include "platform/reflect/data_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/transform.h"
+#include "platform/reflect/designer_event.h"
+#include "platform/reflect/layer_names.h"
+#include "platform/reflect/type_registry.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Thrown inside this file only; Parse turns it into the result's message.
+struct LoadError {
+  std::string message;
+};
+
+// Where a value sits, for messages: "object 'Level/Actor'" and
+// "Actor.speed".
+struct Where {
+  std::string object;
+  std::string field;
+
+  Where Field(std::string_view name) const {
+    Where w = *this;
+    if (!w.field.empty()) w.field += '.';
+    w.field += name;
+    return w;
+  }
+  Where Index(std::size_t i) const {
+    Where w = *this;
+    w.field += '[' + std::to_string(i) + ']';
+    return w;
+  }
+};
+
+std::string Describe(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+    case Json::value_t::string: return "string \"" + j.get<std::string>() + "\"";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return "number " + j.dump();
+    case Json::value_t::array: return "a list of " + std::to_string(j.size());
+    case Json::value_t::object: return "an object";
+    default: return "a value of another kind";
+  }
+}
+
+// Splits "prefab:levels/leg_01" into scheme and name; false for a path.
+bool SplitAssetReference(std::string_view text, std::string_view& scheme, std::string_view& name) {
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::size_t slash = text.find('/');
+  if (slash != std::string_view::npos && slash < colon) return false;
+  scheme = text.substr(0, colon);
+  name = text.substr(colon + 1);
+  return true;
+}
+
+std::string TypeLabel(const TypeInfo& t) { return std::string(t.name()); }
+
+class Loader {
+ public:
+  Loader(std::string_view file, AssetResolver* resolver) : _file(file), _resolver(resolver) {}
+
+  DataFileContent Run(std::string_view text) {
+    Json root;
+    try {
+      root = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+      Fail({}, std::string("not valid JSON: ") + ParseErrorText(e.what()));
+    }
+    if (!root.is_object()) Fail({}, "expected an object at the top, got " + Describe(root));
+    const Json* kind = Member(root, "kind");
+    if (!kind || !kind->is_string()) Fail(Where{{}, "kind"}, "expected \"template\", \"scene\" or \"asset\"");
+    const std::string k = kind->get<std::string>();
+    DataFileContent content;
+    if (k == "template") {
+      content.kind = DataFileKind::Template;
+      CheckKeys(root, {"kind", "root"}, {});
+      const Json* object = Member(root, "root");
+      if (!object) Fail(Where{{}, "root"}, "missing: a template has one root object");
+      _roots.push_back(BuildObject(*object, nullptr, ""));
+    } else if (k == "scene") {
+      content.kind = DataFileKind::Scene;
+      CheckKeys(root, {"kind", "name", "objects"}, {});
+      if (const Json* name = Member(root, "name")) {
+        if (!name->is_string()) Fail(Where{{}, "name"}, "expected a string, got " + Describe(*name));
+        content.sceneName = name->get<std::string>();
+      }
+      const Json* objects = Member(root, "objects");
+      if (objects) {
+        if (!objects->is_array()) Fail(Where{{}, "objects"}, "expected a list of objects, got " + Describe(*objects));
+        for (const Json& o : *objects) _roots.push_back(BuildObject(o, nullptr, ""));
+      }
+    } else if (k == "asset") {
+      content.kind = DataFileKind::Asset;
+      content.asset = BuildAsset(root);
+    } else {
+      Fail(Where{{}, "kind"}, "unknown kind \"" + k + "\" (expected template, scene or asset)");
+    }
+    ResolveReferences();
+    content.objects = std::move(_roots);
+    return content;
+  }
+
+ private:
+  struct PendingReference {
+    Where where;
+    std::string text;
+    const ValueType* type;
+    // Stores the resolved object; returns what is wrong, or empty.
+    std::function<std::string(Object*)> assign;
+  };
+
+  [[noreturn]] void Fail(const Where& where, const std::string& what) const {
+    std::string message = _file + ": ";
+    if (!where.object.empty()) message += where.object;
+    if (!where.field.empty()) {
+      if (!where.object.empty()) message += ", ";
+      message += "field '" + where.field + "'";
+    }
+    if (!where.object.empty() || !where.field.empty()) message += ": ";
+    message += what;
+    throw LoadError{message};
+  }
+
+  static std::string ParseErrorText(std::string text) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+    std::size_t close = text.find("] ");
+    return close == std::string::npos ? text : text.substr(close + 2);
+  }
+
+  static const Json* Member(const Json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+  }
+
+  void CheckKeys(const Json& object, std::initializer_list<const char*> allowed, const Where& where) const {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      bool known = false;
+      for (const char* a : allowed) known = known || it.key() == a;
+      if (!known) Fail(where.Field(it.key()), "unknown key");
+    }
+  }
+
+  // --- objects ------------------------------------------------------------
+
+  std::unique_ptr<GameObject> BuildObject(const Json& j, GameObject* parent, const std::string& parentPath) {
+    if (!j.is_object()) {
+      Fail(Where{parentPath.empty() ? std::string() : "object '" + parentPath + "'", "children"},
+           "expected an object, got " + Describe(j));
+    }
+    std::string name = "GameObject";
+    if (const Json* n = Member(j, "name")) {
+      if (!n->is_string()) Fail(Where{"object '" + parentPath + "'", "name"}, "expected a string, got " + Describe(*n));
+      name = n->get<std::string>();
+    }
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    const Where where{"object '" + path + "'", {}};
+    CheckKeys(j, {"name", "tag", "layer", "active", "transform", "components", "children"}, where);
+
+    std::unique_ptr<GameObject> owned;
+    GameObject* object;
+    if (parent) {
+      object = &GameObject::Create(name, &parent->transform());
+    } else {
+      owned = std::make_unique<GameObject>(name);
+      object = owned.get();
+    }
+
+    if (const Json* tag = Member(j, "tag")) {
+      if (!tag->is_string()) Fail(where.Field("tag"), "expected a string, got " + Describe(*tag));
+      object->SetTag(tag->get<std::string>());
+    }
+    if (const Json* layer = Member(j, "layer")) object->SetLayer(ReadLayer(*layer, where.Field("layer")));
+    if (const Json* active = Member(j, "active")) {
+      if (!active->is_boolean()) Fail(where.Field("active"), "expected true or false, got " + Describe(*active));
+      object->SetActive(active->get<bool>());
+    }
+    if (const Json* t = Member(j, "transform")) ReadTransform(*t, object->transform(), where.Field("transform"));
+    if (const Json* components = Member(j, "components")) {
+      if (!components->is_array())
+        Fail(where.Field("components"), "expected a list of components, got " + Describe(*components));
+      for (std::size_t i = 0; i < components->size(); ++i)
+        BuildComponent((*components)[i], *object, where, i);
+    }
+    if (const Json* children = Member(j, "children")) {
+      if (!children->is_array()) Fail(where.Field("children"), "expected a list of objects, got " + Describe(*children));
+      for (const Json& c : *children) BuildObject(c, object, path);
+    }
+    _paths.emplace_back(path, object);
+    return owned;
+  }
+
+  int ReadLayer(const Json& j, const Where& where) const {
+    if (j.is_number_integer()) {
+      auto v = j.get<std::int64_t>();
+      if (v < 0 || v >= LayerNames::kCount) Fail(where, "layer index must be 0 to 31, got " + j.dump());
+      return static_cast<int>(v);
+    }
+    if (j.is_string()) {
+      int layer = LayerNames::NameToLayer(j.get<std::string>());
+      if (layer < 0) Fail(where, "unknown layer \"" + j.get<std::string>() + "\"");
+      return layer;
+    }
+    Fail(where, "expected a layer name or index, got " + Describe(j));
+  }
+
+  void ReadTransform(const Json& j, Transform& t, const Where& where) const {
+    if (!j.is_object()) Fail(where, "expected an object, got " + Describe(j));
+    CheckKeys(j, {"position", "rotation", "scale"}, where);
+    if (const Json* p = Member(j, "position")) t.SetLocalPosition(*Scalar(*p, ValueType::Of<Vector3>(), where.Field("position")).AsVector3());
+    if (const Json* r = Member(j, "rotation"))
+      t.SetLocalRotation(*Scalar(*r, ValueType::Of<Quaternion>(), where.Field("rotation")).AsQuaternion());
+    if (const Json* s = Member(j, "scale")) t.SetLocalScale(*Scalar(*s, ValueType::Of<Vector3>(), where.Field("scale")).AsVector3());
+  }
+
+  const TypeInfo& FindType(const std::string& name, const Where& where) const {
+    bool ambiguous = false;
+    const TypeInfo* type = TypeRegistry::FindByShortName(name, &ambiguous);
+    if (ambiguous) Fail(where, "type name '" + name + "' is ambiguous: write its full dotted name");
+    if (!type) Fail(where, "unknown type '" + name + "'");
+    return *type;
+  }
+
+  void BuildComponent(const Json& j, GameObject& object, const Where& objectWhere, std::size_t index) {
+    const Where where = objectWhere.Field("components").Index(index);
+    if (!j.is_object()) Fail(where, "expected an object, got " + Describe(j));
+    CheckKeys(j, {"type", "enabled", "fields"}, where);
+    const Json* typeName = Member(j, "type");
+    if (!typeName || !typeName->is_string()) Fail(where.Field("type"), "expected the component's type name");
+    bool ambiguous = false;
+    const TypeInfo* type = TypeRegistry::FindByShortName(typeName->get<std::string>(), &ambiguous);
+    if (ambiguous)
+      Fail(where.Field("type"), "component type '" + typeName->get<std::string>() + "' is ambiguous: write its full dotted name");
+    if (!type) Fail(where.Field("type"), "unknown component type '" + typeName->get<std::string>() + "'");
+    if (!type->isComponent()) Fail(where.Field("type"), "type '" + type->fullName() + "' is not a component");
+    if (type->cppType() == typeid(Transform))
+      Fail(where.Field("type"), "every object has a Transform: set its pose with \"transform\"");
+    Component* component = type->AddTo(object);
+    if (!component) Fail(where.Field("type"), "component type '" + type->fullName() + "' cannot be added (abstract)");
+    if (const Json* enabled = Member(j, "enabled")) {
+      if (!enabled->is_boolean()) Fail(where.Field("enabled"), "expected true or false, got " + Describe(*enabled));
+      component->SetEnabled(enabled->get<bool>());
+    }
+    if (const Json* fields = Member(j, "fields")) {
+      const Where fieldsWhere{objectWhere.object, TypeLabel(*type)};
+      ApplyFields(*fields, {type->FromObject(component), type}, fieldsWhere);
+    }
+  }
+
+  // --- assets ---------------------------------------------------------------
+
+  std::unique_ptr<Asset> BuildAsset(const Json& root) {
+    CheckKeys(root, {"kind", "type", "fields"}, {});
+    const Json* typeName = Member(root, "type");
+    if (!typeName || !typeName->is_string()) Fail(Where{{}, "type"}, "expected the asset's type name");
+    const TypeInfo& type = FindType(typeName->get<std::string>(), Where{{}, "type"});
+    if (!type.isAsset()) Fail(Where{{}, "type"}, "type '" + type.fullName() + "' is not an asset type");
+    void* self = type.Construct(nullptr, 0);
+    if (!self) Fail(Where{{}, "type"}, "asset type '" + type.fullName() + "' cannot be constructed");
+    std::unique_ptr<Asset> asset(dynamic_cast<Asset*>(type.ToObject(self)));
+    if (const Json* fields = Member(root, "fields"))
+      ApplyFields(*fields, {self, &type}, Where{"asset " + type.fullName(), {}});
+    return asset;
+  }
+
+  // --- fields and values ----------------------------------------------------
+
+  void ApplyFields(const Json& j, InstancePtr self, const Where& where) {
+    if (!j.is_object()) Fail(where, "expected an object of field values, got " + Describe(j));
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const Where fw = where.field.empty() ? Where{where.object, it.key()} : where.Field(it.key());
+      const FieldInfo* field = self.type->FindField(it.key());
+      if (!field) Fail(fw, "unknown field of " + self.type->fullName());
+      if (!field->canWrite()) Fail(fw, "the field is read-only");
+      ApplyField(self, *field, *it, fw);
+    }
+  }
+
+  void ApplyField(InstancePtr self, const FieldInfo& field, const Json& j, const Where& where) {
+    if (field.hasAddress()) {
+      ApplyValue(field.Address(self), field.type(), j, where);
+      return;
+    }
+    const ValueType& type = field.type();
+    if (type.kind == ValueKind::ObjectRef) {
+      if (j.is_null()) {
+        field.SetValue(self, Variant());
+        return;
+      }
+      Reference(j, type, where, [self, &field](Object* o) {
+        return field.SetValue(self, Variant(o)) ? std::string() : std::string("the value was refused");
+      });
+      return;
+    }
+    if (!type.IsScalar()) Fail(where, "a " + type.Name() + " property cannot be set from a data file");
+    if (!field.SetValue(self, Scalar(j, type, where))) Fail(where, "the value was refused");
+  }
+
+  void ApplyValue(void* address, const ValueType& type, const Json& j, const Where& where) {
+    switch (type.kind) {
+      case ValueKind::ObjectRef:
+        if (j.is_null()) {
+          type.setRef(address, nullptr);
+          return;
+        }
+        Reference(j, type, where, [address, &type](Object* o) {
+          return type.setRef(address, o) ? std::string() : "not a " + type.Name();
+        });
+        return;
+      case ValueKind::List: {
+        if (!j.is_array()) Fail(where, "expected a list, got " + Describe(j));
+        type.resize(address, j.size());
+        const ValueType& element = *type.element;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+          if (element.IsScalar() && element.kind != ValueKind::ObjectRef)
+            type.writeElement(address, i, Scalar(j[i], element, where.Index(i)));
+          else
+            ApplyValue(type.at(address, i), element, j[i], where.Index(i));
+        }
+        return;
+      }
+      case ValueKind::Record: {
+        const TypeInfo* record = type.Type();
+        if (!record) Fail(where, "type " + type.Name() + " is not registered");
+        ApplyFields(j, {address, record}, where);
+        return;
+      }
+      case ValueKind::Event:
+        ReadDesignerEvent(*static_cast<DesignerEvent*>(address), j, where);
+        return;
+      default:
+        type.Write(address, Scalar(j, type, where));
+        return;
+    }
+  }
+
+  static bool Numbers(const Json& j, std::size_t minCount, std::size_t maxCount, float* out) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      if (!j[i].is_number()) return false;
+      out[i] = j[i].get<float>();
+    }
+    return true;
+  }
+
+  static bool HexColor(const std::string& s, Color& out) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+      unsigned v = 0;
+      for (char ch : s.substr(i + 1, 2)) {
+        v <<= 4;
+        if (ch >= '0' && ch <= '9') v |= static_cast<unsigned>(ch - '0');
+        else if (ch >= 'a' && ch <= 'f') v |= static_cast<unsigned>(ch - 'a' + 10);
+        else if (ch >= 'A' && ch <= 'F') v |= static_cast<unsigned>(ch - 'A' + 10);
+        else return false;
+      }
+      c[i / 2] = static_cast<float>(v) / 255.0f;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+  }
+
+  // A single value of a scalar type (not a reference).
+  Variant Scalar(const Json& j, const ValueType& type, const Where& where) const {
+    float f[4] = {0, 0, 0, 0};
+    auto expected = [&](const std::string& what) -> Variant {
+      Fail(where, "expected " + what + ", got " + Describe(j));
+    };
+    switch (type.kind) {
+      case ValueKind::Bool:
+        if (j.is_boolean()) return j.get<bool>();
+        return expected("true or false");
+      case ValueKind::Int:
+        if (j.is_number_integer()) {
+          auto v = j.get<std::int64_t>();
+          if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return v;
+          Fail(where, "the number " + j.dump() + " does not fit an int");
+        }
+        return expected("an int");
+      case ValueKind::Long:
+        if (j.is_number_integer()) return j.get<std::int64_t>();
+        return expected("an integer");
+      case ValueKind::Float:
+      case ValueKind::Double:
+        if (j.is_number()) return j.get<double>();
+        return expected(type.Name());
+      case ValueKind::String:
+        if (j.is_string()) return j.get<std::string>();
+        return expected("a string");
+      case ValueKind::Enum: {
+        const TypeInfo* e = type.Type();
+        if (!e) Fail(where, "enum " + type.Name() + " is not registered");
+        if (!j.is_string()) return expected("a name of enum " + e->fullName());
+        auto v = e->EnumValueOf(j.get<std::string>());
+        if (!v) {
+          std::string names;
+          for (const EnumValue& ev : e->enumValues()) names += (names.empty() ? "" : ", ") + ev.name;
+          Fail(where, "unknown value \"" + j.get<std::string>() + "\" of enum " + e->fullName() + " (" + names + ")");
+        }
+        return *v;
+      }
+      case ValueKind::Vector2:
+        if (Numbers(j, 2, 2, f)) return Vector2(f[0], f[1]);
+        return expected("[x, y]");
+      case ValueKind::Vector3:
+        if (Numbers(j, 3, 3, f)) return Vector3(f[0], f[1], f[2]);
+        return expected("[x, y, z]");
+      case ValueKind::Vector4:
+        if (Numbers(j, 4, 4, f)) return Vector4(f[0], f[1], f[2], f[3]);
+        return expected("[x, y, z, w]");
+      case ValueKind::Quaternion:
+        if (Numbers(j, 3, 3, f)) return math::FromEuler(Vector3(f[0], f[1], f[2]));
+        if (Numbers(j, 4, 4, f)) return glm::normalize(Quaternion(f[3], f[0], f[1], f[2]));
+        return expected("Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
+      case ValueKind::Color: {
+        Color c;
+        if (j.is_string() && HexColor(j.get<std::string>(), c)) return c;
+        f[3] = 1;
+        if (Numbers(j, 3, 4, f)) return Color{f[0], f[1], f[2], f[3]};
+        return expected("[r, g, b], [r, g, b, a] or \"#RRGGBB\"");
+      }
+      default: Fail(where, "a " + type.Name() + " cannot be written here");
+    }
+  }
+
+  // --- designer events ------------------------------------------------------
+
+  void ReadDesignerEvent(DesignerEvent& event, const Json& j, const Where& where) {
+    if (!j.is_array()) Fail(where, "expected a list of bindings, got " + Describe(j));
+    event.bindings.resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) ReadBinding(event.bindings[i], j[i], where.Index(i));
+  }
+
+  void ReadBinding(DesignerBinding& binding, const Json& j, const Where& where) {
+    if (!j.is_object()) Fail(where, "expected a binding object, got " + Describe(j));
+    CheckKeys(j, {"target", "component", "method", "argument"}, where);
+    const Json* target = Member(j, "target");
+    const Json* component = Member(j, "component");
+    const Json* method = Member(j, "method");
+    const Json* argument = Member(j, "argument");
+    if (!target || !target->is_string()) Fail(where.Field("target"), "expected the path of the target object");
+    if (!component || !component->is_string()) Fail(where.Field("component"), "expected a component type name");
+    if (!method || !method->is_string()) Fail(where.Field("method"), "expected a method name");
+
+    const TypeInfo& type = FindType(component->get<std::string>(), where.Field("component"));
+    const bool isObject = type.cppType() == typeid(GameObject);
+    if (!isObject && !type.isComponent())
+      Fail(where.Field("component"), "type '" + type.fullName() + "' is neither a component nor GameObject");
+    binding.component = type.fullName();
+    binding.method = method->get<std::string>();
+
+    const MethodInfo* chosen = nullptr;
+    std::vector<const MethodInfo*> overloads;
+    for (const MethodInfo* m : type.methods())
+      if (m->name() == binding.method && !m->isStatic()) overloads.push_back(m);
+    if (overloads.empty()) Fail(where.Field("method"), type.fullName() + " has no method '" + binding.method + "'");
+    if (!argument) {
+      for (const MethodInfo* m : overloads)
+        if (!m->parameterType()) chosen = m;
+      if (!chosen)
+        Fail(where.Field("argument"), "missing: " + type.fullName() + "." + binding.method + " takes a " +
+                                          overloads.front()->parameterType()->Name());
+    } else {
+      std::string takes;
+      for (const MethodInfo* m : overloads) {
+        const ValueType* p = m->parameterType();
+        if (!p) continue;
+        takes += (takes.empty() ? "" : " or ") + p->Name();
+        if (p->kind == ValueKind::ObjectRef) {
+          if (!chosen && argument->is_string()) chosen = m;
+        } else if (!chosen && ScalarFits(*argument, *p)) {
+          chosen = m;
+        }
+      }
+      if (!chosen) {
+        Fail(where.Field("argument"), takes.empty() ? type.fullName() + "." + binding.method + " takes no argument"
+                                                    : "expected " + takes + ", got " + Describe(*argument));
+      }
+      const ValueType& p = *chosen->parameterType();
+      if (p.kind == ValueKind::ObjectRef) {
+        Reference(*argument, p, where.Field("argument"), [&binding](Object* o) {
+          binding.argument = Variant(o);
+          return std::string();
+        });
+      } else {
+        binding.argument = Scalar(*argument, p, where.Field("argument"));
+      }
+    }
+
+    const TypeInfo* typePtr = &type;
+    Reference(*target, ValueType::Of<Ref<GameObject>>(), where.Field("target"),
+              [&binding, typePtr, isObject](Object* o) -> std::string {
+                auto* go = static_cast<GameObject*>(o);
+                binding.target = Ref<GameObject>(go);
+                if (isObject) return {};
+                for (const auto& c : go->components())
+                  if (typePtr->IsInstance(*c)) return {};
+                return "object '" + go->name() + "' has no " + typePtr->fullName() + " component";
+              });
+  }
+
+  bool ScalarFits(const Json& j, const ValueType& type) const {
+    try {
+      Scalar(j, type, {});
+      return true;
+    } catch (const LoadError&) {
+      return false;
+    }
+  }
+
+  // --- references -----------------------------------------------------------
+
+  void Reference(const Json& j, const ValueType& type, const Where& where, std::function<std::string(Object*)> assign) {
+    if (!j.is_string()) Fail(where, "expected a path or an asset name, got " + Describe(j));
+    _references.push_back({where, j.get<std::string>(), &type, std::move(assign)});
+  }
+
+  GameObject* FindPath(std::string_view path) const {
+    for (const auto& [p, object] : _paths)
+      if (p == path) return object;
+    return nullptr;
+  }
+
+  void ResolveReferences() {
+    for (PendingReference& r : _references) {
+      Object* target = nullptr;
+      std::string_view scheme, name;
+      if (SplitAssetReference(r.text, scheme, name)) {
+        if (!_resolver) Fail(r.where, "asset references cannot be loaded here ('" + r.text + "')");
+        std::string error;
+        target = _resolver->Resolve(scheme, name, error);
+        if (!target) Fail(r.where, "cannot load '" + r.text + "': " + (error.empty() ? "no such asset" : error));
+      } else {
+        target = FindPath(r.text);
+        if (!target) Fail(r.where, "no object at path '" + r.text + "' in this file");
+      }
+      target = Adapt(target, *r.type, r);
+      std::string problem = r.assign(target);
+      if (!problem.empty()) Fail(r.where, problem);
+    }
+  }
+
+  // The object a reference of `type` means when it names `target`: the
+  // object itself, or its component of the referenced type.
+  Object* Adapt(Object* target, const ValueType& type, const PendingReference& r) const {
+    if (type.accepts(target)) return target;
+    if (type.refTarget == RefTarget::Component) {
+      if (auto* go = dynamic_cast<GameObject*>(target)) {
+        for (const auto& c : go->components())
+          if (type.accepts(c.get())) return c.get();
+        Fail(r.where, "object '" + r.text + "' has no " + TypeName(type) + " component");
+      }
+    }
+    if (type.refTarget == RefTarget::GameObject) {
+      if (auto* c = dynamic_cast<Component*>(target)) return &c->gameObject();
+    }
+    Fail(r.where, "'" + r.text + "' is not a " + TypeName(type));
+  }
+
+  static std::string TypeName(const ValueType& type) {
+    const TypeInfo* t = type.Type();
+    return t ? t->fullName() : detail::DemangledName(type.cppName);
+  }
+
+  std::string _file;
+  AssetResolver* _resolver;
+  std::vector<std::unique_ptr<GameObject>> _roots;
+  std::vector<std::pair<std::string, GameObject*>> _paths;  // every object by its path, first one wins
+  std::vector<PendingReference> _references;
+};
+
+}  // namespace
+
+DataFileResult DataFile::Parse(std::string_view text, std::string_view fileName, AssetResolver* resolver) {
+  DataFileResult result;
+  try {
+    Loader loader(fileName, resolver);
+    result.content = loader.Run(text);
+  } catch (const LoadError& e) {
+    result.content = {};
+    result.error = e.message;
+  } catch (const std::exception& e) {
+    result.content = {};
+    result.error = std::string(fileName) + ": " + e.what();
+  }
+  return result;
+}
+
+DataFileResult DataFile::Load(const std::filesystem::path& path, std::string_view fileName, AssetResolver* resolver) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    DataFileResult result;
+    result.error = std::string(fileName) + ": cannot be read";
+    return result;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), fileName, resolver);
+}
+
+void DataFile::AddToScene(DataFileContent& content, Scene& scene) {
+  for (auto& object : content.objects) scene.AddRoot(std::move(object));
+  content.objects.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// DataFile: reads the JSON data files of assets/ (format: assets/README.md).
+//
+//   template  {"kind": "template", "root": {object}}
+//   scene     {"kind": "scene", "name": "Game", "objects": [{object}, ...]}
+//   asset     {"kind": "asset", "type": "LevelData", "fields": {...}}
+//
+// Objects are built detached: they never wake until they are added to a
+// scene or instantiated. A file is read whole before anything is handed
+// out: on any error nothing of it is kept and the result carries one
+// message naming the file, the object path and the field:
+//
+//   levels/leg_01.json: object 'Level/Stairs', field 'Stair.height': expected float, got string "high"
+//
+// DataFile writes no log line itself: whoever loads the file reports the
+// message once. Main thread only.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/reflect/asset.h"
+#include "platform/reflect/asset_resolver.h"
+
+namespace engine {
+
+enum class DataFileKind { Template, Scene, Asset };
+
+struct DataFileContent {
+  DataFileKind kind = DataFileKind::Template;
+  std::string sceneName;                            // scenes: the "name" member (may be empty)
+  std::vector<std::unique_ptr<GameObject>> objects;  // detached roots; a template has exactly one
+  std::unique_ptr<Asset> asset;                      // assets
+};
+
+struct DataFileResult {
+  DataFileContent content;
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+
+class DataFile {
+ public:
+  // Parses `text`, the contents of the file called `fileName` in messages.
+  // `resolver` turns "scheme:name" references into objects; without one
+  // such references are refused.
+  static DataFileResult Parse(std::string_view text, std::string_view fileName, AssetResolver* resolver);
+  // Reads and parses `path`. A file that cannot be read is an error too.
+  static DataFileResult Load(const std::filesystem::path& path, std::string_view fileName, AssetResolver* resolver);
+  // Moves the loaded roots of a scene file into `scene` (they wake as
+  // AddRoot says).
+  static void AddToScene(DataFileContent& content, Scene& scene);
+};
+
+}  // namespace engine

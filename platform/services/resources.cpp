@@ -1,0 +1,246 @@
+#include "platform/services/resources.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/reflect/data_file.h"
+
+namespace engine {
+namespace {
+
+struct Entry {
+  std::unique_ptr<GameObject> root;  // templates
+  std::unique_ptr<Object> object;    // settings assets and loaded files
+  std::string error;                 // the file is bad
+  bool loading = false;
+  bool reported = false;
+  bool scene = false;                // a scene file: not an asset
+  Object* Get() const { return root ? root.get() : object.get(); }
+};
+
+struct LoaderEntry {
+  std::string extension;
+  Resources::Loader load;
+};
+
+class Cache final : public AssetResolver {
+ public:
+  std::filesystem::path root;
+  bool rootSet = false;
+  std::map<std::string, Entry, std::less<>> entries;  // by "name" or "scheme:name"
+  std::map<std::string, LoaderEntry, std::less<>> loaders;
+
+  // The entry of a data file, loaded when needed; nullptr when the file
+  // does not exist.
+  Entry* LoadData(std::string_view name) {
+    auto it = entries.find(name);
+    if (it != entries.end()) return &it->second;  // loaded, failed, or being loaded (a cycle)
+    std::filesystem::path file = Resources::Root() / (std::string(name) + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    Entry& entry = entries[std::string(name)];
+    entry.loading = true;
+    DataFileResult result = DataFile::Load(file, std::string(name) + ".json", this);
+    // The map may have grown during the nested loads; `entry` is still valid (std::map).
+    entry.loading = false;
+    if (!result.ok()) {
+      entry.error = std::move(result.error);
+      return &entry;
+    }
+    switch (result.content.kind) {
+      case DataFileKind::Template:
+        entry.root = std::move(result.content.objects.front());
+        break;
+      case DataFileKind::Asset:
+        result.content.asset->SetAssetName(std::string(name));
+        entry.object = std::move(result.content.asset);
+        break;
+      case DataFileKind::Scene:
+        entry.scene = true;
+        break;
+    }
+    return &entry;
+  }
+
+  Entry* LoadFile(std::string_view scheme, std::string_view name) {
+    auto loader = loaders.find(scheme);
+    if (loader == loaders.end()) return nullptr;
+    std::string key = std::string(scheme) + ":" + std::string(name);
+    auto it = entries.find(key);
+    if (it != entries.end()) return &it->second;
+    std::filesystem::path file = Resources::Root() / (std::string(name) + loader->second.extension);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    Entry& entry = entries[key];
+    std::string error;
+    entry.object = loader->second.load(file, error);
+    if (!entry.object)
+      entry.error = std::string(name) + loader->second.extension + ": " + (error.empty() ? "cannot be loaded" : error);
+    else if (auto* asset = dynamic_cast<Asset*>(entry.object.get()))
+      asset->SetAssetName(std::string(name));
+    return &entry;
+  }
+
+  // Writes the entry's error once.
+  static void Report(Entry& entry) {
+    if (entry.error.empty() || entry.reported) return;
+    entry.reported = true;
+    Debug::LogError(entry.error);
+  }
+
+  Object* Resolve(std::string_view scheme, std::string_view name, std::string& error) override {
+    if (!Resources::IsValidName(name)) {
+      error = "not a valid asset name (";
+      error += name;
+      error += ")";
+      return nullptr;
+    }
+    Entry* entry = nullptr;
+    const bool data = scheme == "prefab" || scheme == "asset";
+    if (data) {
+      entry = LoadData(name);
+    } else if (loaders.count(scheme)) {
+      entry = LoadFile(scheme, name);
+    } else {
+      error = "unknown asset kind '" + std::string(scheme) + "' (prefab, asset or a registered loader's)";
+      return nullptr;
+    }
+    if (!entry) {
+      error = "no such asset";
+      return nullptr;
+    }
+    if (entry->loading) {
+      error = "it refers back to itself";
+      return nullptr;
+    }
+    if (!entry->error.empty()) {
+      error = entry->error;
+      return nullptr;
+    }
+    if (scheme == "prefab" && !entry->root) {
+      error = "it is not a template";
+      return nullptr;
+    }
+    if (scheme == "asset" && !entry->object) {
+      error = "it is not a settings asset";
+      return nullptr;
+    }
+    return entry->Get();
+  }
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+std::filesystem::path DefaultRoot() {
+  if (const char* env = std::getenv("QUORVEL_ASSETS"); env && env[0]) return env;
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path beside = exe.parent_path() / "assets";
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+  }
+#ifdef QUORVEL_SOURCE_DIR
+  return std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets";
+#else
+  return "assets";
+#endif
+}
+
+bool CheckName(std::string_view name) {
+  if (Resources::IsValidName(name)) return true;
+  Debug::LogError("Resources: refused the asset name '" + std::string(name) +
+                  "' (names are paths below the assets folder, without '..')");
+  return false;
+}
+
+}  // namespace
+
+const std::filesystem::path& Resources::Root() {
+  Cache& c = TheCache();
+  if (!c.rootSet) {
+    c.root = DefaultRoot();
+    c.rootSet = true;
+  }
+  return c.root;
+}
+
+void Resources::SetRoot(std::filesystem::path root) {
+  UnloadAll();
+  Cache& c = TheCache();
+  c.root = std::move(root);
+  c.rootSet = true;
+}
+
+Object* Resources::Load(std::string_view name) {
+  if (!CheckName(name)) return nullptr;
+  Entry* entry = TheCache().LoadData(name);
+  if (!entry) return nullptr;
+  Cache::Report(*entry);
+  return entry->Get();
+}
+
+Object* Resources::Load(std::string_view scheme, std::string_view name) {
+  if (!CheckName(name)) return nullptr;
+  Entry* entry = TheCache().LoadFile(scheme, name);
+  if (!entry) return nullptr;
+  Cache::Report(*entry);
+  return entry->Get();
+}
+
+void Resources::RegisterScene(int buildIndex, std::string name) {
+  std::string sceneName = name.substr(name.rfind('/') + 1);
+  SceneManager::Register(buildIndex, sceneName, [name](Scene& scene) {
+    if (!CheckName(name)) return false;
+    const std::string fileName = name + ".json";
+    DataFileResult result = DataFile::Load(Root() / fileName, fileName, &TheCache());
+    if (!result.ok()) {
+      Debug::LogError(result.error);
+      return false;
+    }
+    if (result.content.kind != DataFileKind::Scene) {
+      Debug::LogError(fileName + ": not a scene file (its kind is not \"scene\")");
+      return false;
+    }
+    DataFile::AddToScene(result.content, scene);
+    return true;
+  });
+}
+
+void Resources::RegisterLoader(std::string scheme, std::string extension, Loader loader) {
+  TheCache().loaders[std::move(scheme)] = LoaderEntry{std::move(extension), std::move(loader)};
+}
+
+void Resources::UnloadAll() {
+  Cache& c = TheCache();
+  // Templates may refer to settings assets and back: drop all at once.
+  std::map<std::string, Entry, std::less<>> dropped;
+  dropped.swap(c.entries);
+}
+
+bool Resources::IsValidName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view segment = name.substr(start, end - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    start = end + 1;
+  }
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\\' || c == ':' || c == 0x7f) return false;
+  return true;
+}
+
+AssetResolver& Resources::Resolver() { return TheCache(); }
+
+}  // namespace engine

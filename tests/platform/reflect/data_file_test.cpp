@@ -1,0 +1,254 @@
+#include "platform/reflect/data_file.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/reflect/layer_names.h"
+#include "tests/platform/reflect/test_types.h"
+#include "tests/support/test_world.h"
+
+using namespace engine;
+using namespace reflect_test;
+
+namespace {
+
+// Resolves "scheme:name" from a map the test fills.
+class MapResolver : public AssetResolver {
+ public:
+  std::map<std::string, Object*> assets;
+  Object* Resolve(std::string_view scheme, std::string_view name, std::string& error) override {
+    auto it = assets.find(std::string(scheme) + ":" + std::string(name));
+    if (it == assets.end()) {
+      error = "no such asset";
+      return nullptr;
+    }
+    return it->second;
+  }
+};
+
+class DataFileTest : public ::testing::Test {
+ protected:
+  testing_support::TestWorld world;
+  MapResolver resolver;
+
+  DataFileResult Parse(const std::string& text) { return DataFile::Parse(text, "t.json", &resolver); }
+
+  // A template whose root "Level" has a child "Stage" with a Mover and a
+  // Recorder, the Mover's fields given by `fields`.
+  std::string Level(const std::string& fields, const std::string& extraComponents = "") {
+    return R"({"kind": "template", "root": {"name": "Level", "children": [
+      {"name": "Stage", "components": [
+        {"type": "Mover", "fields": )" + fields + R"(},
+        {"type": "Recorder"})" + extraComponents + R"(
+      ], "children": [{"name": "Mark"}]}]}})";
+  }
+};
+
+TEST_F(DataFileTest, BuildsADetachedTemplateWithAllKindsOfValues) {
+  LayerNames::SetLookup([](std::string_view name) { return name == "Stairs" ? 9 : -1; });  // the game's table
+  DataFileResult r = Parse(R"({"kind": "template", "root": {
+    "name": "Level", "tag": "Finish", "layer": "Stairs", "active": false,
+    "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+    "components": [{"type": "Quorvel.Tests.FastMover", "enabled": false, "fields": {
+      "speed": 2.5, "count": 7, "stamp": 2503011230, "loop": true, "label": "go", "mood": "Happy",
+      "tint": "#FF000080", "offset": [0, 1, 0], "turn": [0, 0, 0, 1], "boost": 4,
+      "names": ["a", "b"], "flags": [true, false, true],
+      "target": "Level/Goal", "partner": "Level", "waypoints": ["Level/Goal", "Level"],
+      "answers": [{"next": 2, "text": "Yes", "mood": "Angry", "delays": [0.5, 1]}, {"text": "No"}]
+    }}],
+    "children": [{"name": "Goal", "layer": 4}]
+  }})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.content.kind, DataFileKind::Template);
+  ASSERT_EQ(r.content.objects.size(), 1u);
+  GameObject& level = *r.content.objects[0];
+  EXPECT_EQ(level.scene(), nullptr);  // detached: never woke
+  EXPECT_EQ(level.name(), "Level");
+  EXPECT_EQ(level.tag(), "Finish");
+  EXPECT_EQ(level.layer(), 9);
+  EXPECT_FALSE(level.activeSelf());
+  EXPECT_EQ(level.transform().localPosition(), Vector3(1, 2, 3));
+  EXPECT_NEAR(level.transform().localEulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(level.transform().localScale(), Vector3(2));
+
+  auto* m = level.GetComponent<FastMover>();
+  ASSERT_NE(m, nullptr);
+  GameObject& goal = *level.children()[0];
+  EXPECT_EQ(goal.layer(), 4);
+  EXPECT_FALSE(m->enabled());
+  EXPECT_EQ(m->speed, 2.5f);
+  EXPECT_EQ(m->count, 7);
+  EXPECT_EQ(m->stamp, 2503011230);
+  EXPECT_TRUE(m->loop);
+  EXPECT_EQ(m->label, "go");
+  EXPECT_EQ(m->mood, Mood::Happy);
+  EXPECT_EQ(m->tint.r, 1.0f);
+  EXPECT_NEAR(m->tint.a, 128 / 255.0f, 1e-6f);
+  EXPECT_EQ(m->offset, Vector3(0, 1, 0));
+  EXPECT_EQ(m->boost, 4.0f);
+  EXPECT_EQ(m->names, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(m->flags, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(m->target.Get(), &goal.transform());
+  EXPECT_EQ(m->partner.Get(), m);  // a component reference: that component on the object
+  ASSERT_EQ(m->waypoints.size(), 2u);
+  EXPECT_EQ(m->waypoints[1].Get(), &level.transform());
+  ASSERT_EQ(m->answers.size(), 2u);
+  EXPECT_EQ(m->answers[0].next, 2);
+  EXPECT_EQ(m->answers[0].mood, Mood::Angry);
+  EXPECT_EQ(m->answers[0].delays, (std::vector<float>{0.5f, 1.0f}));
+  EXPECT_EQ(m->answers[1].text, "No");
+  EXPECT_EQ(m->answers[1].next, 0);  // fields not written keep their defaults
+  LayerNames::SetLookup(nullptr);
+}
+
+TEST_F(DataFileTest, RefusesABadFileWithOneMessageAndBuildsNothing) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  const std::string where = "t.json: object 'Level/Stage', field ";
+  const Case cases[] = {
+      {"unknown component", Level("{}", R"(, {"type": "Nope"})"),
+       where + "'components[2].type': unknown component type 'Nope'"},
+      {"not a component", Level("{}", R"(, {"type": "Quorvel.Tests.Answer"})"),
+       where + "'components[2].type': type 'Quorvel.Tests.Answer' is not a component"},
+      {"unknown field", Level(R"({"sped": 2})"), where + "'Mover.sped': unknown field of Quorvel.Tests.Mover"},
+      {"read-only field", Level(R"({"version": 3})"), where + "'Mover.version': the field is read-only"},
+      {"wrong value type", Level(R"({"speed": "fast"})"), where + "'Mover.speed': expected float, got string \"fast\""},
+      {"fraction for an int", Level(R"({"count": 1.5})"), where + "'Mover.count': expected an int, got number 1.5"},
+      {"vector of two", Level(R"({"offset": [1, 2]})"), where + "'Mover.offset': expected [x, y, z], got a list of 2"},
+      {"enum by unknown name", Level(R"({"mood": "Sad"})"),
+       where + "'Mover.mood': unknown value \"Sad\" of enum Quorvel.Tests.Mood (Calm, Happy, Angry)"},
+      {"enum by number", Level(R"({"mood": 1})"), where + "'Mover.mood': expected a name of enum Quorvel.Tests.Mood, got number 1"},
+      {"deep field", Level(R"({"answers": [{"next": 1}, {"nxt": 2}]})"),
+       where + "'Mover.answers[1].nxt': unknown field of Quorvel.Tests.Answer"},
+      {"dangling reference", Level(R"({"target": "Level/Missing"})"),
+       where + "'Mover.target': no object at path 'Level/Missing' in this file"},
+      {"reference without the component", Level(R"({"partner": "Level/Stage/Mark"})"),
+       where + "'Mover.partner': object 'Level/Stage/Mark' has no Quorvel.Tests.Mover component"},
+      {"unknown asset", Level(R"({"prefab": "prefab:levels/missing"})"),
+       where + "'Mover.prefab': cannot load 'prefab:levels/missing': no such asset"},
+      {"binding to an unknown method", Level(R"({"onArrive": [{"target": "Level/Stage", "component": "Recorder", "method": "Nope"}]})"),
+       where + "'Mover.onArrive[0].method': Quorvel.Tests.Recorder has no method 'Nope'"},
+      {"binding argument of the wrong type", Level(R"({"onArrive": [{"target": "Level/Stage", "component": "Recorder", "method": "Count", "argument": "x"}]})"),
+       where + "'Mover.onArrive[0].argument': expected int, got string \"x\""},
+      {"binding target without the component", Level(R"({"onArrive": [{"target": "Level", "component": "Recorder", "method": "Ping"}]})"),
+       where + "'Mover.onArrive[0].target': object 'Level' has no Quorvel.Tests.Recorder component"},
+      {"unknown object key", R"({"kind": "template", "root": {"name": "Level", "nmae": "x"}})",
+       "t.json: object 'Level', field 'nmae': unknown key"},
+      {"unknown layer", R"({"kind": "template", "root": {"name": "Level", "layer": "Nowhere"}})",
+       "t.json: object 'Level', field 'layer': unknown layer \"Nowhere\""},
+      {"layer out of range", R"({"kind": "template", "root": {"name": "Level", "layer": 32}})",
+       "t.json: object 'Level', field 'layer': layer index must be 0 to 31, got 32"},
+      {"unknown kind", R"({"kind": "level"})", "t.json: field 'kind': unknown kind \"level\" (expected template, scene or asset)"},
+      {"not JSON", "{\"kind\": \"template\",\n \"root\": {]}",
+       "t.json: not valid JSON: parse error at line 2, column 11: syntax error while parsing object key - "
+       "unexpected ']'; expected string literal"},
+  };
+  for (const Case& c : cases) {
+    const int before = LiveCount::live;
+    DataFileResult r = Parse(c.text);
+    EXPECT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error, c.message) << c.name;
+    EXPECT_TRUE(r.content.objects.empty()) << c.name;
+    EXPECT_EQ(LiveCount::live, before) << c.name << ": a refused file left components alive";
+  }
+  EXPECT_EQ(world.logs().size(), 0u);  // the caller writes the message
+}
+
+TEST_F(DataFileTest, AssetReferencesResolveThroughTheResolver) {
+  DataFileResult prefab = Parse(Level("{}"));
+  ASSERT_TRUE(prefab.ok()) << prefab.error;
+  GameObject& stage = *prefab.content.objects[0]->children()[0];
+  resolver.assets["prefab:levels/stage"] = prefab.content.objects[0].get();
+  resolver.assets["prefab:levels/stage_only"] = &stage;
+
+  DataFileResult r = Parse(R"({"kind": "asset", "type": "Tuning", "fields": {
+    "level": 3, "ids": [4, 5], "prefab": "prefab:levels/stage", "mover": "prefab:levels/stage_only"}})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.content.kind, DataFileKind::Asset);
+  auto* tuning = dynamic_cast<Tuning*>(r.content.asset.get());
+  ASSERT_NE(tuning, nullptr);
+  EXPECT_EQ(tuning->level, 3);
+  EXPECT_EQ(tuning->gravity, -9.81f);
+  EXPECT_EQ(tuning->ids, (std::vector<int>{4, 5}));
+  EXPECT_EQ(tuning->prefab.Get(), prefab.content.objects[0].get());
+  EXPECT_EQ(tuning->mover.Get(), stage.GetComponent<Mover>());
+
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{R"({"kind": "asset", "type": "Mover"})", "t.json: field 'type': type 'Quorvel.Tests.Mover' is not an asset type"},
+           Case{R"({"kind": "asset", "type": "Tuning", "fields": {"prefab": "Level"}})",
+                "t.json: asset Quorvel.Tests.Tuning, field 'prefab': no object at path 'Level' in this file"},
+           Case{R"({"kind": "asset", "type": "Tuning", "fields": {"level": "high"}})",
+                "t.json: asset Quorvel.Tests.Tuning, field 'level': expected an int, got string \"high\""},
+       }) {
+    DataFileResult bad = Parse(c.text);
+    EXPECT_EQ(bad.error, c.message);
+    EXPECT_EQ(bad.content.asset, nullptr);
+  }
+  DataFileResult noResolver = DataFile::Parse(R"({"kind": "asset", "type": "Tuning", "fields": {"prefab": "prefab:x"}})",
+                                              "t.json", nullptr);
+  EXPECT_EQ(noResolver.error, "t.json: asset Quorvel.Tests.Tuning, field 'prefab': asset references cannot be loaded here ('prefab:x')");
+}
+
+TEST_F(DataFileTest, AReferenceInsideATemplateResolvesInsideEachClone) {
+  DataFileResult r = Parse(Level(R"({"target": "Level/Stage/Mark", "partner": "Level/Stage",
+    "onArrive": [{"target": "Level/Stage", "component": "Recorder", "method": "Say", "argument": "arrived"},
+                 {"target": "Level/Stage", "component": "Recorder", "method": "Look", "argument": "Level/Stage/Mark"}]})"));
+  ASSERT_TRUE(r.ok()) << r.error;
+  const GameObject& prefab = *r.content.objects[0];
+
+  GameObject* first = Instantiate(prefab);
+  GameObject* second = Instantiate(prefab);
+  ASSERT_TRUE(first && second);
+  for (GameObject* clone : {first, second}) {
+    GameObject& stage = *clone->children()[0];
+    GameObject& mark = *stage.children()[0];
+    auto* mover = stage.GetComponent<Mover>();
+    ASSERT_NE(mover, nullptr);
+    EXPECT_EQ(mover->target.Get(), &mark.transform());
+    EXPECT_EQ(mover->partner.Get(), mover);
+    ASSERT_EQ(mover->onArrive.bindings.size(), 2u);
+    EXPECT_EQ(mover->onArrive.bindings[0].target.Get(), &stage);
+    EXPECT_EQ(mover->onArrive.bindings[1].argument.AsObject(), &mark.transform());
+  }
+  // The template itself is untouched.
+  const Mover* original = prefab.children()[0]->GetComponent<Mover>();
+  EXPECT_EQ(original->target.Get(), &prefab.children()[0]->children()[0]->transform());
+
+  Calls().clear();
+  first->children()[0]->GetComponent<Mover>()->onArrive.Invoke();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Stage.Say arrived", "Stage.Look Mark"}));
+}
+
+TEST_F(DataFileTest, SceneFilesAddTheirRootsOnlyWhenWhole) {
+  Scene& scene = world.world().activeScene();
+  const std::size_t before = scene.roots().size();
+  DataFileResult bad = Parse(R"({"kind": "scene", "name": "Game", "objects": [
+    {"name": "Camera"}, {"name": "Manager", "components": [{"type": "Mover", "fields": {"target": "Nowhere"}}]}]})");
+  EXPECT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error, "t.json: object 'Manager', field 'Mover.target': no object at path 'Nowhere' in this file");
+  EXPECT_EQ(scene.roots().size(), before);
+
+  DataFileResult good = Parse(R"({"kind": "scene", "name": "Game", "objects": [
+    {"name": "Camera"}, {"name": "Manager", "components": [{"type": "Mover", "fields": {"target": "Camera"}}]}]})");
+  ASSERT_TRUE(good.ok()) << good.error;
+  EXPECT_EQ(good.content.sceneName, "Game");
+  DataFile::AddToScene(good.content, scene);
+  ASSERT_EQ(scene.roots().size(), before + 2);
+  GameObject* manager = scene.Find("Manager");
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->activeInHierarchy());
+  EXPECT_EQ(manager->GetComponent<Mover>()->target.Get(), &scene.Find("Camera")->transform());
+}
+
+}  // namespace

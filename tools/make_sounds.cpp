@@ -1,0 +1,223 @@
+// make_sounds: writes the game's short sound effects as 16-bit mono WAV files
+// at 22050 Hz. Every sound is synthesised here from oscillators and seeded
+// noise, so the output is the same on every run and nothing is downloaded.
+//
+//   make_sounds [OUTPUT_DIR]     (default: assets/sounds of the source tree)
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+using Samples = std::vector<double>;  // -1..1
+
+// Small deterministic noise source (xorshift32).
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : _state(seed ? seed : 1) {}
+  double Next() {
+    _state ^= _state << 13;
+    _state ^= _state >> 17;
+    _state ^= _state << 5;
+    return static_cast<double>(_state) / 2147483648.0 - 1.0;
+  }
+
+ private:
+  std::uint32_t _state;
+};
+
+Samples Silence(double seconds) { return Samples(static_cast<std::size_t>(seconds * kRate), 0.0); }
+
+// Adds `part` into `out` starting at `atSeconds`, growing `out` as needed.
+void Mix(Samples& out, const Samples& part, double atSeconds, double gain = 1.0) {
+  std::size_t start = static_cast<std::size_t>(atSeconds * kRate);
+  if (out.size() < start + part.size()) out.resize(start + part.size(), 0.0);
+  for (std::size_t i = 0; i < part.size(); ++i) out[start + i] += part[i] * gain;
+}
+
+// A tone with a few harmonics, a short attack and an exponential decay.
+// `decay`: seconds for the level to fall to 1/e.
+Samples Tone(double hz, double seconds, double decay, std::vector<double> harmonics = {1.0}) {
+  Samples s = Silence(seconds);
+  const double attack = 0.004;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    double v = 0;
+    for (std::size_t h = 0; h < harmonics.size(); ++h) v += harmonics[h] * std::sin(2 * kPi * hz * (h + 1) * t);
+    double env = std::min(1.0, t / attack) * std::exp(-t / decay);
+    double release = std::min(1.0, (seconds - t) / 0.01);  // no click at the end
+    s[i] = v * env * release;
+  }
+  return s;
+}
+
+// A tone whose pitch glides from `fromHz` to `toHz` over its length.
+Samples Glide(double fromHz, double toHz, double seconds, double decay, std::vector<double> harmonics) {
+  Samples s = Silence(seconds);
+  double phase = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    double hz = fromHz + (toHz - fromHz) * (t / seconds);
+    phase += 2 * kPi * hz / kRate;
+    double v = 0;
+    for (std::size_t h = 0; h < harmonics.size(); ++h) v += harmonics[h] * std::sin(phase * (h + 1));
+    // A slow vibrato gives the sad trombone its wobble.
+    v *= 0.85 + 0.15 * std::sin(2 * kPi * 6.0 * t);
+    double env = std::min(1.0, t / 0.01) * std::exp(-t / decay) * std::min(1.0, (seconds - t) / 0.03);
+    s[i] = v * env;
+  }
+  return s;
+}
+
+// Noise through a one-pole low-pass whose cut-off follows `cutoffHz(t)`,
+// shaped by `envelope(t)`.
+Samples FilteredNoise(double seconds, std::uint32_t seed, const std::function<double(double)>& cutoffHz,
+                      const std::function<double(double)>& envelope) {
+  Samples s = Silence(seconds);
+  Noise noise(seed);
+  double low = 0, band = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    double a = 1.0 - std::exp(-2 * kPi * cutoffHz(t) / kRate);
+    low += a * (noise.Next() - low);
+    band += 0.5 * (low - band);  // a second pole softens the hiss
+    s[i] = (low - 0.5 * band) * envelope(t);
+  }
+  return s;
+}
+
+Samples Tap() {
+  Samples s = Tone(1800, 0.045, 0.008, {1.0, 0.3});
+  Mix(s, FilteredNoise(0.01, 7, [](double) { return 6000.0; }, [](double t) { return 1.0 - t / 0.01; }), 0, 0.5);
+  return s;
+}
+
+Samples Coin() {
+  Samples s;
+  Mix(s, Tone(987.77, 0.09, 0.5, {1.0, 0.0, 0.25}), 0.0);    // B5
+  Mix(s, Tone(1318.51, 0.45, 0.15, {1.0, 0.0, 0.25}), 0.08);  // E6
+  return s;
+}
+
+Samples Success() {
+  const double notes[] = {523.25, 659.25, 783.99, 1046.50};  // C5 E5 G5 C6
+  Samples s;
+  for (int i = 0; i < 4; ++i) {
+    bool last = i == 3;
+    Mix(s, Tone(notes[i], last ? 0.55 : 0.16, last ? 0.3 : 0.12, {1.0, 0.4, 0.15}), i * 0.11);
+  }
+  Mix(s, Tone(523.25, 0.55, 0.35, {1.0, 0.3}), 0.33, 0.5);  // the chord's root under the last note
+  return s;
+}
+
+Samples Fail() {
+  Samples s;
+  Mix(s, Glide(392.0, 370.0, 0.28, 0.6, {1.0, 0.5, 0.3}), 0.0);   // G4
+  Mix(s, Glide(349.2, 330.0, 0.28, 0.6, {1.0, 0.5, 0.3}), 0.3);   // F4
+  Mix(s, Glide(311.1, 233.1, 0.55, 0.5, {1.0, 0.5, 0.3}), 0.6);   // E-flat 4 falling
+  return s;
+}
+
+Samples Whoosh() {
+  const double length = 0.45;
+  return FilteredNoise(
+      length, 11, [length](double t) { return 300.0 + 2500.0 * std::sin(kPi * t / length); },
+      [length](double t) { return 1.6 * std::pow(std::sin(kPi * t / length), 2.0); });
+}
+
+Samples DrumRoll() {
+  Samples s;
+  // Snare strokes that come faster and louder, then a final accent.
+  double t = 0, gap = 0.09;
+  std::uint32_t seed = 100;
+  while (t < 1.0) {
+    double level = 0.35 + 0.45 * (t / 1.0);
+    Samples hit = FilteredNoise(0.06, seed++, [](double) { return 3500.0; },
+                                [](double x) { return std::exp(-x / 0.018); });
+    Mix(hit, Tone(190, 0.06, 0.02), 0, 0.6);
+    Mix(s, hit, t, level);
+    t += gap;
+    gap = std::max(0.035, gap * 0.93);
+  }
+  Samples accent = FilteredNoise(0.25, 999, [](double) { return 5000.0; },
+                                 [](double x) { return std::exp(-x / 0.08); });
+  Mix(accent, Tone(130, 0.25, 0.08), 0, 0.8);
+  Mix(s, accent, 1.02, 1.0);
+  return s;
+}
+
+// Scales the loudest sample to `peak` and writes a 16-bit mono PCM WAV.
+bool WriteWav(const std::filesystem::path& path, Samples s, double peak = 0.85) {
+  double loudest = 0;
+  for (double v : s) loudest = std::max(loudest, std::abs(v));
+  if (loudest > 0)
+    for (double& v : s) v *= peak / loudest;
+  // A 10 ms fade-out, so no sound ends on a click.
+  const std::size_t fade = std::min<std::size_t>(s.size(), kRate / 100);
+  for (std::size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= static_cast<double>(i) / fade;
+
+  std::ofstream out(path, std::ios::binary);
+  if (!out) return false;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    out.put(static_cast<char>(v & 0xff));
+    out.put(static_cast<char>(v >> 8));
+  };
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(s.size() * 2);
+  out.write("RIFF", 4);
+  u32(36 + dataBytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);         // fmt chunk size
+  u16(1);          // PCM
+  u16(1);          // mono
+  u32(kRate);
+  u32(kRate * 2);  // bytes per second
+  u16(2);          // bytes per frame
+  u16(16);         // bits per sample
+  out.write("data", 4);
+  u32(dataBytes);
+  for (double v : s) {
+    long q = std::lround(std::clamp(v, -1.0, 1.0) * 32767.0);
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
+  }
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets" / "sounds";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "make_sounds: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  struct Entry {
+    const char* name;
+    Samples (*make)();
+  };
+  const Entry sounds[] = {{"tap", Tap},         {"coin", Coin},     {"success", Success},
+                          {"fail", Fail},       {"whoosh", Whoosh}, {"drum_roll", DrumRoll}};
+  for (const Entry& e : sounds) {
+    std::filesystem::path path = dir / (std::string(e.name) + ".wav");
+    if (!WriteWav(path, e.make())) {
+      std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("%s (%ju bytes)\n", path.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(path)));
+  }
+  return 0;
+}
