@@ -79,16 +79,16 @@ std::shared_ptr<const AudioClip> AudioSystem::LoadClip(std::string_view name) {
   } else {
     // No device to convert for: read only the length, from a WAV header.
     float length = 0;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavSpec;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
     if (path.extension() == ".wav") {
-      if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) {
+      if (!SDL_LoadWAV(path.c_str(), &wavSpec, &buffer, &bytes)) {
         Debug::LogError("AudioClip: cannot decode '" + path.string() + "': " + SDL_GetError());
         return nullptr;
       }
-      int frame = spec.channels * static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8);
-      if (spec.freq > 0 && frame > 0) length = static_cast<float>(bytes) / static_cast<float>(spec.freq * frame);
+      int frame = wavSpec.channels * static_cast<int>(SDL_AUDIO_BITSIZE(wavSpec.format) / 8);
+      if (wavSpec.freq > 0 && frame > 0) length = static_cast<float>(bytes) / static_cast<float>(wavSpec.freq * frame);
       SDL_FreeWAV(buffer);
     }
     clip = std::make_shared<AudioClip>(key, length, std::vector<std::uint8_t>{}, 0, 0);
