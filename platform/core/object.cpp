@@ -9,18 +9,14 @@
 namespace engine {
 namespace {
 
-// Slot table behind ObjectId. Slot 0 is never used, so a zero id is null.
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
-
+// Slot 0 is never used, so a zero id is null.
 struct Registry {
-  std::vector<Slot> slots = std::vector<Slot>(1);
+  std::vector<detail::ObjectSlot>& slots = detail::g_objectSlots;
   std::vector<std::uint32_t> free;
 
   ObjectId Allocate(Object* object) {
     std::uint32_t index;
+    if (slots.empty()) slots.emplace_back();  // slot 0 stays unused: the null id
     if (!free.empty()) {
       index = free.back();
       free.pop_back();
@@ -32,7 +28,7 @@ struct Registry {
     return {index, slots[index].generation};
   }
   void Release(ObjectId id) {
-    Slot& slot = slots[id.index];
+    detail::ObjectSlot& slot = slots[id.index];
     slot.object = nullptr;
     ++slot.generation;
     free.push_back(id.index);
@@ -47,6 +43,8 @@ Registry& TheRegistry() {
 }  // namespace
 
 namespace detail {
+// Constant-initialised (empty), so objects made by other static initialisers find it ready.
+constinit std::vector<ObjectSlot> g_objectSlots;
 ObjectId AllocateObjectId(Object* object) { return TheRegistry().Allocate(object); }
 void BindObjectId(ObjectId id, Object* object) { TheRegistry().slots[id.index].object = object; }
 void ReleaseObjectId(ObjectId id) { TheRegistry().Release(id); }
@@ -67,11 +65,5 @@ Object::Object(const Object& other) {
 
 Object::~Object() { TheRegistry().Release(_id); }
 
-Object* Object::Find(ObjectId id) {
-  Registry& r = TheRegistry();
-  if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
-  const Slot& slot = r.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
-}
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +17,18 @@ struct ObjectId {
   explicit operator bool() const { return index != 0; }
   friend bool operator==(ObjectId, ObjectId) = default;
 };
+
+class Object;
+
+namespace detail {
+// The slot table behind ObjectId, visible so that Find inlines: it runs for
+// every handle read, tween target check and routine resume.
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+extern std::vector<ObjectSlot> g_objectSlots;
+}  // namespace detail
 
 class Object {
  public:
@@ -30,7 +43,12 @@ class Object {
   ObjectId GetInstanceId() const { return _id; }
 
   // The live object behind `id`, or nullptr when it has died.
-  static Object* Find(ObjectId id);
+  static Object* Find(ObjectId id) {
+    const auto& slots = detail::g_objectSlots;
+    if (id.index == 0 || id.index >= slots.size()) return nullptr;
+    const detail::ObjectSlot& slot = slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
 
  private:
   friend class CloneContext;

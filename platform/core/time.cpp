@@ -12,6 +12,7 @@ World::Clock& C() { return World::Current().clock; }
 }  // namespace
 
 float Time::time() { return static_cast<float>(C().inFixedStep ? C().fixedTime : C().time); }
+double Time::timeAsDouble() { return C().inFixedStep ? C().fixedTime : C().time; }
 float Time::unscaledTime() { return static_cast<float>(C().unscaledTime); }
 float Time::deltaTime() { return C().inFixedStep ? C().fixedDeltaTime : C().deltaTime; }
 float Time::unscaledDeltaTime() { return C().unscaledDeltaTime; }

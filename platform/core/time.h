@@ -11,6 +11,8 @@ namespace engine {
 class Time {
  public:
   static float time();
+  // Game time in double precision, for long runs and exact averages.
+  static double timeAsDouble();
   static float unscaledTime();
   static float deltaTime();
   static float unscaledDeltaTime();

@@ -1,0 +1,23 @@
+#include "platform/tween/delayed_call.h"
+
+#include "platform/core/world.h"
+#include "platform/tween/tween_manager.h"
+
+namespace engine::tween {
+
+namespace {
+Tween Make(ObjectId owner, float delay, std::function<void()> callback, TimeMode mode) {
+  TweenManager& m = World::Current().GetService<TweenManager>();
+  return m.TweenHandleOf(m.CreateCallback(delay, std::move(callback), owner)).SetTimeMode(mode);
+}
+}  // namespace
+
+Tween DelayedCall(float delay, std::function<void()> callback, TimeMode mode) {
+  return Make(ObjectId{}, delay, std::move(callback), mode);
+}
+
+Tween DelayedCall(const Object& owner, float delay, std::function<void()> callback, TimeMode mode) {
+  return Make(owner.GetInstanceId(), delay, std::move(callback), mode);
+}
+
+}  // namespace engine::tween

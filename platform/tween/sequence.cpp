@@ -1,0 +1,67 @@
+#include "platform/tween/sequence.h"
+
+#include "platform/core/log.h"
+#include "platform/tween/tween_manager.h"
+
+namespace engine {
+
+Sequence& Sequence::Append(Tween tween) {
+  if (TweenManager* m = Manager()) m->AddChild(_index, tween, m->SequenceEnd(_index), "Append");
+  return *this;
+}
+
+Sequence& Sequence::Join(Tween tween) {
+  if (TweenManager* m = Manager()) m->AddChild(_index, tween, m->SequenceLastStart(_index), "Join");
+  return *this;
+}
+
+Sequence& Sequence::Insert(float time, Tween tween) {
+  if (TweenManager* m = Manager()) {
+    if (!(time >= 0)) {
+      Debug::LogError("Sequence::Insert: a negative time; using 0");
+      time = 0;
+    }
+    m->AddChild(_index, tween, time, "Insert");
+  }
+  return *this;
+}
+
+Sequence& Sequence::AppendInterval(float seconds) {
+  if (TweenManager* m = Manager()) {
+    if (seconds > 0)
+      m->AddInterval(_index, seconds, false);
+    else if (seconds < 0)
+      Debug::LogError("Sequence::AppendInterval: a negative interval is ignored");
+  }
+  return *this;
+}
+
+Sequence& Sequence::PrependInterval(float seconds) {
+  if (TweenManager* m = Manager()) {
+    if (seconds > 0)
+      m->AddInterval(_index, seconds, true);
+    else if (seconds < 0)
+      Debug::LogError("Sequence::PrependInterval: a negative interval is ignored");
+  }
+  return *this;
+}
+
+Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+  if (TweenManager* m = Manager()) m->AddCallback(_index, std::move(callback), m->SequenceEnd(_index));
+  return *this;
+}
+
+Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
+  if (TweenManager* m = Manager()) m->AddCallback(_index, std::move(callback), time < 0 ? 0 : time);
+  return *this;
+}
+
+namespace tween {
+
+Sequence NewSequence() {
+  TweenManager& m = World::Current().GetService<TweenManager>();
+  return m.SequenceHandleOf(m.CreateSequence());
+}
+
+}  // namespace tween
+}  // namespace engine

@@ -1,0 +1,158 @@
+#include "platform/tween/tween.h"
+
+#include "platform/core/log.h"
+#include "platform/tween/sequence.h"
+#include "platform/tween/tween_manager.h"
+
+namespace engine {
+
+using namespace detail;
+
+Tween::Tween(const Sequence& sequence) : TweenHandle(sequence.index(), sequence.generation(), sequence.serial()) {}
+
+namespace detail {
+
+template <class Self>
+TweenManager* TweenHandle<Self>::Manager() const {
+  TweenManager* m = TweenManager::Instance();
+  return m && m->Resolve(_index, _generation, _serial) ? m : nullptr;
+}
+
+template <class Self>
+Self& TweenHandle<Self>::SetEase(Ease ease) {
+  if (TweenManager* m = Manager()) m->Hot(_index).ease = ease;
+  return self();
+}
+
+template <class Self>
+Self& TweenHandle<Self>::SetEase(std::function<float(float)> ease) {
+  if (TweenManager* m = Manager()) {
+    if (!ease) {
+      Debug::LogError("tween: SetEase with an empty function; keeping the current ease");
+      return self();
+    }
+    m->Hot(_index).ease = Ease::Curve;
+    m->Cold(_index).customEase = std::move(ease);
+  }
+  return self();
+}
+
+template <class Self>
+Self& TweenHandle<Self>::SetLoops(int loops, LoopType type) {
+  if (TweenManager* m = Manager()) m->SetLoops(_index, loops, type);
+  return self();
+}
+
+template <class Self>
+Self& TweenHandle<Self>::SetDelay(float seconds) {
+  if (TweenManager* m = Manager()) m->SetDelay(_index, seconds);
+  return self();
+}
+
+template <class Self>
+Self& TweenHandle<Self>::SetTimeMode(TimeMode mode) {
+  if (TweenManager* m = Manager()) {
+    TweenHot& h = m->Hot(_index);
+    if (mode == TimeMode::Unscaled)
+      h.flags |= kUnscaled;
+    else
+      h.flags &= ~kUnscaled;
+  }
+  return self();
+}
+
+template <class Self>
+Self& TweenHandle<Self>::SetTarget(const Object& target) {
+  if (TweenManager* m = Manager()) {
+    TweenHot& h = m->Hot(_index);
+    if (h.kind >= TweenKind::Position)
+      Debug::LogError("tween: SetTarget on a transform tween; its target is its transform");
+    else
+      h.target = target.GetInstanceId();
+  }
+  return self();
+}
+
+template <class Self>
+Self& TweenHandle<Self>::SetAutoKill(bool autoKill) {
+  if (TweenManager* m = Manager()) {
+    TweenHot& h = m->Hot(_index);
+    if (autoKill)
+      h.flags |= kAutoKill;
+    else
+      h.flags &= ~kAutoKill;
+  }
+  return self();
+}
+
+template <class Self>
+Self& TweenHandle<Self>::OnComplete(std::function<void()> callback) {
+  if (TweenManager* m = Manager()) m->Cold(_index).onComplete = std::move(callback);
+  return self();
+}
+
+template <class Self>
+Self& TweenHandle<Self>::OnKill(std::function<void()> callback) {
+  if (TweenManager* m = Manager()) m->Cold(_index).onKill = std::move(callback);
+  return self();
+}
+
+template <class Self>
+void TweenHandle<Self>::Pause() {
+  if (TweenManager* m = Manager()) m->Pause(_index);
+}
+
+template <class Self>
+void TweenHandle<Self>::Play() {
+  if (TweenManager* m = Manager()) m->Play(_index);
+}
+
+template <class Self>
+void TweenHandle<Self>::Restart() {
+  if (TweenManager* m = Manager()) m->Restart(_index);
+}
+
+template <class Self>
+void TweenHandle<Self>::Complete() {
+  if (TweenManager* m = Manager()) m->Complete(_index, false);
+}
+
+template <class Self>
+void TweenHandle<Self>::Kill(bool complete) {
+  if (TweenManager* m = Manager()) m->KillSlot(_index, complete);
+}
+
+template <class Self>
+bool TweenHandle<Self>::IsActive() const {
+  return Manager() != nullptr;
+}
+
+template <class Self>
+bool TweenHandle<Self>::IsPlaying() const {
+  TweenManager* m = Manager();
+  return m && !(m->Hot(_index).flags & (kPaused | kCompleted));
+}
+
+template <class Self>
+bool TweenHandle<Self>::IsComplete() const {
+  TweenManager* m = Manager();
+  return m && (m->Hot(_index).flags & kCompleted);
+}
+
+template <class Self>
+float TweenHandle<Self>::Elapsed() const {
+  TweenManager* m = Manager();
+  return m ? static_cast<float>(m->Hot(_index).elapsed) : 0.0f;
+}
+
+template <class Self>
+float TweenHandle<Self>::Duration() const {
+  TweenManager* m = Manager();
+  return m ? m->Hot(_index).duration : 0.0f;
+}
+
+template class TweenHandle<Tween>;
+template class TweenHandle<Sequence>;
+
+}  // namespace detail
+}  // namespace engine

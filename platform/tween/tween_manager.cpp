@@ -1,0 +1,596 @@
+#include "platform/tween/tween_manager.h"
+
+#include <cassert>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+
+namespace engine {
+
+using namespace detail;
+
+namespace {
+
+std::uint32_t g_nextSerial = 0;
+TweenManager* g_instance = nullptr;
+
+Quaternion ToQuat(const Vector4& v) { return Quaternion(v.w, v.x, v.y, v.z); }
+Vector4 FromQuat(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+
+bool IsTransformKind(TweenKind kind) { return kind >= TweenKind::Position; }
+
+float Sanitize(float seconds, const char* what) {
+  if (seconds >= 0 && std::isfinite(seconds)) return seconds;
+  Debug::LogError(std::string("tween: ") + what + " of " + std::to_string(seconds) +
+                  " seconds is not a time; using 0");
+  return 0;
+}
+
+// Offset of a punch at eased progress e: `vibrato` oscillations whose
+// amplitude falls linearly to 0; the swing past the start is scaled by
+// `elasticity` (0: only towards the punch, 1: as far the other way).
+Vector3 PunchOffset(Vector3 punch, float e, float vibrato, float elasticity) {
+  float s = std::sin(2 * std::numbers::pi_v<float> * vibrato * e);
+  if (s < 0) s *= elasticity;
+  return punch * (s * (1 - e));
+}
+
+}  // namespace
+
+TweenManager::TweenManager(World& world) : _world(world), _serial(++g_nextSerial) {
+  g_instance = this;
+  _hook = world.AddHook(FramePhase::Tweens, 0, [this] { Update(); });
+}
+
+TweenManager::~TweenManager() {
+  _world.RemoveHook(_hook);
+  if (g_instance == this) g_instance = nullptr;
+}
+
+TweenManager* TweenManager::Instance() { return g_instance; }
+
+// --- Slots ------------------------------------------------------------------
+
+std::uint32_t TweenManager::Allocate(TweenKind kind, float duration, ObjectId target) {
+  std::uint32_t slot;
+  if (!_free.empty()) {
+    slot = _free.back();
+    _free.pop_back();
+  } else {
+    slot = _count++;
+    if ((slot & kChunkMask) == 0) {
+      _hot.push_back(std::make_unique<TweenHot[]>(kChunkSize));
+      _cold.push_back(std::make_unique<TweenCold[]>(kChunkSize));
+    }
+  }
+  TweenHot& h = Hot(slot);
+  h = TweenHot{};
+  h.kind = kind;
+  SetDuration(h, duration);
+  h.target = target;
+  h.flags = kAutoKill;
+  TweenCold& c = Cold(slot);
+  MarkFresh(h, c);
+  c.parent = 0;
+  c.delay = 0;
+  c.delayElapsed = 0;
+  c.vibrato = 10;
+  c.elasticity = 1;
+  c.children.clear();
+  c.byEnd.clear();
+  c.position = 0;
+  c.inner = 0;
+  c.lastStart = 0;
+  c.loop = 0;
+  c.atLoopStart = false;
+  return slot;
+}
+
+void TweenManager::Register(std::uint32_t slot) { (_updating ? _pending : _roots).push_back(slot); }
+
+void TweenManager::MarkKilled(std::uint32_t slot) {
+  TweenHot& h = Hot(slot);
+  if (h.flags & kKilled) return;
+  h.flags |= kKilled;
+  _dirty = true;
+  // The slot is released only by Sweep, so the callback stays alive while it runs.
+  if (Cold(slot).onKill) RunCallback(Cold(slot).onKill);
+}
+
+void TweenManager::Release(std::uint32_t slot) {
+  TweenCold& c = Cold(slot);
+  for (const SequenceChild& child : c.children) Release(child.slot);
+  c.children.clear();
+  c.getter = nullptr;
+  c.setter = nullptr;
+  c.customEase = nullptr;
+  c.onComplete = nullptr;
+  c.onKill = nullptr;
+  if (++c.generation == 0) c.generation = 1;
+  Hot(slot).flags = kKilled;
+  _free.push_back(slot);
+}
+
+void TweenManager::Sweep() {
+  if (!_dirty) return;
+  _dirty = false;
+  // Stale entries go first; slots are recycled only afterwards, so no entry
+  // can come to name a reused slot.
+  _released.clear();
+  std::size_t out = 0;
+  for (std::uint32_t slot : _roots) {
+    std::uint16_t f = Hot(slot).flags;
+    if (f & kNested) continue;
+    if (f & kKilled) {
+      _released.push_back(slot);
+      continue;
+    }
+    _roots[out++] = slot;
+  }
+  _roots.resize(out);
+  for (std::uint32_t slot : _released) Release(slot);
+  _released.clear();
+}
+
+Tween TweenManager::TweenHandleOf(std::uint32_t slot) const { return Tween(slot, Cold(slot).generation, _serial); }
+
+Sequence TweenManager::SequenceHandleOf(std::uint32_t slot) const {
+  return Sequence(slot, Cold(slot).generation, _serial);
+}
+
+TweenHot* TweenManager::Resolve(std::uint32_t index, std::uint32_t generation, std::uint32_t serial) {
+  if (serial != _serial || generation == 0 || index >= _count) return nullptr;
+  if (Cold(index).generation != generation) return nullptr;
+  TweenHot& h = Hot(index);
+  return (h.flags & kKilled) ? nullptr : &h;
+}
+
+// --- Creation ---------------------------------------------------------------
+
+std::uint32_t TweenManager::CreateValue(ObjectId target, std::function<Vector4()> getter,
+                                        std::function<void(const Vector4&)> setter, Vector4 from, Vector4 to,
+                                        float duration) {
+  std::uint32_t slot = Allocate(TweenKind::Value, Sanitize(duration, "a value tween's duration"), target);
+  TweenHot& h = Hot(slot);
+  h.from = from;
+  h.to = to;
+  TweenCold& c = Cold(slot);
+  c.getter = std::move(getter);
+  c.setter = std::move(setter);
+  Register(slot);
+  return slot;
+}
+
+std::uint32_t TweenManager::CreateTransform(TweenKind kind, Transform& target, Vector4 to, float duration,
+                                            std::uint16_t axisFlags) {
+  assert(IsTransformKind(kind) && "CreateTransform needs a transform tween kind");
+  std::uint32_t slot = Allocate(kind, Sanitize(duration, "a transform tween's duration"), target.GetInstanceId());
+  TweenHot& h = Hot(slot);
+  h.to = to;
+  h.flags |= axisFlags & kAxisAll;
+  Register(slot);
+  return slot;
+}
+
+std::uint32_t TweenManager::CreateCallback(float delay, std::function<void()> callback, ObjectId target) {
+  std::uint32_t slot = Allocate(TweenKind::Callback, Sanitize(delay, "a delayed call's delay"), target);
+  Cold(slot).onComplete = std::move(callback);
+  Register(slot);
+  return slot;
+}
+
+std::uint32_t TweenManager::CreateSequence() {
+  std::uint32_t slot = Allocate(TweenKind::Sequence, 0, ObjectId{});
+  Hot(slot).ease = Ease::Linear;
+  Register(slot);
+  return slot;
+}
+
+// --- Settings and control -----------------------------------------------------
+
+void TweenManager::SetLoops(std::uint32_t slot, int loops, LoopType type) {
+  TweenHot& h = Hot(slot);
+  if (h.flags & kNested) {
+    Debug::LogError("tween: SetLoops on a tween already inside a sequence; set loops before adding it");
+    return;
+  }
+  h.loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+  if (type == LoopType::Yoyo)
+    h.flags |= kYoyo;
+  else
+    h.flags &= ~kYoyo;
+}
+
+void TweenManager::SetDelay(std::uint32_t slot, float seconds) {
+  TweenHot& h = Hot(slot);
+  if (h.flags & kNested) {
+    Debug::LogError("tween: SetDelay on a tween already inside a sequence; place it with Insert instead");
+    return;
+  }
+  if (h.flags & kStarted) {
+    Debug::LogError("tween: SetDelay on a tween that has already started; set the delay when creating it");
+    return;
+  }
+  seconds = Sanitize(seconds, "a delay");
+  TweenCold& c = Cold(slot);
+  c.delay = seconds;
+  c.delayElapsed = 0;
+  if (seconds > 0)
+    h.flags |= kHasDelay;
+  else
+    h.flags &= ~kHasDelay;
+}
+
+void TweenManager::Pause(std::uint32_t slot) {
+  if (!(Hot(slot).flags & kNested)) Hot(slot).flags |= kPaused;
+}
+
+void TweenManager::Play(std::uint32_t slot) { Hot(slot).flags &= ~kPaused; }
+
+void TweenManager::Restart(std::uint32_t slot) {
+  TweenHot& h = Hot(slot);
+  if (h.flags & kNested) {
+    Debug::LogError("tween: Restart on a tween inside a sequence; restart the sequence");
+    return;
+  }
+  if (h.flags & kBusy) {
+    Debug::LogError("tween: Restart from inside the tween's own callback; restart it after the callback returns");
+    return;
+  }
+  if (h.flags & kStarted) {
+    bool saved = _hasCurrentRoot;
+    std::uint32_t savedRoot = _currentRoot;
+    _currentRoot = slot;
+    _hasCurrentRoot = true;
+    h.flags |= kBusy;
+    Goto(slot, 0, false, true);
+    h.flags &= ~kBusy;
+    _currentRoot = savedRoot;
+    _hasCurrentRoot = saved;
+    if (h.flags & kKilled) return;
+  }
+  h.elapsed = 0;
+  TweenCold& c = Cold(slot);
+  c.delayElapsed = 0;
+  if (c.delay > 0) h.flags |= kHasDelay;
+  h.flags &= ~(kCompleted | kPaused);
+  MarkFresh(h, c);
+}
+
+void TweenManager::MarkFresh(TweenHot& h, TweenCold& c) const {
+  // Made during a frame: the first update in this same frame plays 0 s (see
+  // Update). Between frames the next frame's delta counts in full.
+  if (_world.InFrame()) {
+    h.flags |= kFresh;
+    c.createdFrame = _world.clock.frameCount;
+  } else {
+    h.flags &= ~kFresh;
+  }
+}
+
+void TweenManager::KillSlot(std::uint32_t slot, bool complete) {
+  TweenHot& h = Hot(slot);
+  if (h.flags & kKilled) return;
+  if (h.flags & kNested) {
+    Debug::LogError("tween: a tween inside a sequence cannot be killed on its own; kill its sequence");
+    return;
+  }
+  if (complete && !(h.flags & kCompleted))
+    Complete(slot, true);
+  else
+    MarkKilled(slot);
+}
+
+void TweenManager::Complete(std::uint32_t slot, bool thenKill) {
+  TweenHot& h = Hot(slot);
+  if (h.flags & kKilled) return;
+  if (h.flags & kNested) {
+    Debug::LogError("tween: a tween inside a sequence cannot be completed on its own; complete its sequence");
+    return;
+  }
+  if (h.flags & kCompleted) {
+    if (thenKill) MarkKilled(slot);
+    return;
+  }
+  if (h.flags & kBusy) {  // asked from one of its own callbacks: done when the update returns
+    h.flags |= kPendingComplete;
+    if (thenKill) h.flags |= kPendingKill;
+    return;
+  }
+  // Endless loops complete at the end of the current loop: for the jump they
+  // count as that many loops.
+  const int loops = h.loops;
+  if (h.loops < 0) h.loops = h.duration > 0 ? static_cast<int>(std::floor(h.elapsed / h.duration + kTimeEpsilon)) + 1 : 1;
+  const double end = TotalTime(h);
+  h.flags &= ~kHasDelay;
+  h.elapsed = end;
+  bool saved = _hasCurrentRoot;
+  std::uint32_t savedRoot = _currentRoot;
+  _currentRoot = slot;
+  _hasCurrentRoot = true;
+  h.flags |= kBusy;
+  bool alive = Goto(slot, end, true, false);
+  h.loops = loops;
+  h.flags &= ~(kBusy | kPendingComplete | kPendingKill);
+  _currentRoot = savedRoot;
+  _hasCurrentRoot = saved;
+  if (alive) Finish(slot, thenKill);
+}
+
+void TweenManager::Finish(std::uint32_t slot, bool thenKill) {
+  TweenHot& h = Hot(slot);
+  h.flags |= kCompleted;
+  if (Cold(slot).onComplete) RunCallback(Cold(slot).onComplete);
+  if (h.flags & kKilled) return;
+  if (!(h.flags & kCompleted)) return;  // restarted by its own OnComplete
+  if ((h.flags & kAutoKill) || thenKill) MarkKilled(slot);
+}
+
+int TweenManager::Kill(ObjectId target, bool complete) {
+  if (!target) return 0;
+  int n = 0;
+  for (auto* list : {&_roots, &_pending})
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      std::uint32_t slot = (*list)[i];
+      const TweenHot& h = Hot(slot);
+      if ((h.flags & (kKilled | kNested)) || !(h.target == target)) continue;
+      KillSlot(slot, complete);
+      ++n;
+    }
+  return n;
+}
+
+int TweenManager::KillAll(bool complete) {
+  int n = 0;
+  for (auto* list : {&_roots, &_pending})
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      std::uint32_t slot = (*list)[i];
+      if (Hot(slot).flags & (kKilled | kNested)) continue;
+      KillSlot(slot, complete);
+      ++n;
+    }
+  return n;
+}
+
+bool TweenManager::IsTweening(ObjectId target) const {
+  if (!target) return false;
+  for (auto* list : {&_roots, &_pending})
+    for (std::uint32_t slot : *list) {
+      const TweenHot& h = Hot(slot);
+      if (!(h.flags & (kKilled | kNested | kCompleted)) && h.target == target) return true;
+    }
+  return false;
+}
+
+int TweenManager::ActiveCount() const {
+  int n = 0;
+  for (auto* list : {&_roots, &_pending})
+    for (std::uint32_t slot : *list)
+      if (!(Hot(slot).flags & (kKilled | kNested))) ++n;
+  return n;
+}
+
+// --- The update pass ---------------------------------------------------------------
+
+void TweenManager::Update() {
+  if (_roots.empty() && _pending.empty()) return;
+  _updating = true;
+  const World::Clock& clock = _world.clock;
+  const int frame = clock.frameCount;
+  const double scaled = clock.deltaTime;
+  const double unscaled = clock.unscaledDeltaTime;
+  const std::size_t n = _roots.size();  // tweens created during the pass wait in _pending
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t slot = _roots[i];
+    TweenHot& h = Hot(slot);
+    const std::uint16_t f = h.flags;
+    if (f & (kKilled | kNested)) continue;
+    Object* target = nullptr;
+    if (h.target) {
+      target = Object::Find(h.target);
+      if (!target) {
+        MarkKilled(slot);  // the target was destroyed: dropped, never touched
+        continue;
+      }
+    }
+    if (f & (kPaused | kCompleted)) continue;
+    double dt = (f & kUnscaled) ? unscaled : scaled;
+    if (f & (kFresh | kHasDelay)) {
+      if (f & kFresh) {
+        if (Cold(slot).createdFrame == frame) dt = 0;
+        h.flags &= ~kFresh;
+      }
+      if (f & kHasDelay) {
+        TweenCold& c = Cold(slot);
+        c.delayElapsed += dt;
+        if (c.delayElapsed + kTimeEpsilon < c.delay) continue;
+        dt = std::max(0.0, c.delayElapsed - c.delay);
+        h.flags &= ~kHasDelay;
+      }
+    }
+    h.elapsed += dt;
+    // The common case inline: a started one-loop tween that is not done yet.
+    if ((f & kStarted) && h.loops == 1 && h.kind > TweenKind::Sequence && h.ease != Ease::Curve &&
+        h.elapsed + kTimeEpsilon < h.duration) {
+      h.flags |= kBusy;  // a setter asking to complete this tween is served after it
+      Render(slot, h, target, Evaluate(h.ease, static_cast<float>(h.elapsed * h.invDuration)));
+      h.flags &= ~kBusy;
+      if ((h.flags & kPendingComplete) && !(h.flags & kKilled)) {
+        const bool thenKill = h.flags & kPendingKill;
+        h.flags &= ~(kPendingComplete | kPendingKill);
+        Complete(slot, thenKill);
+      }
+      continue;
+    }
+    Advance(slot);
+  }
+  _updating = false;
+  for (std::uint32_t slot : _pending)
+    if (!(Hot(slot).flags & kNested)) _roots.push_back(slot);
+  _pending.clear();
+  Sweep();
+}
+
+void TweenManager::Advance(std::uint32_t slot) {
+  TweenHot& h = Hot(slot);
+  const double total = TotalTime(h);
+  const bool done = h.elapsed + kTimeEpsilon >= total;
+  _currentRoot = slot;
+  _hasCurrentRoot = true;
+  h.flags |= kBusy;
+  bool alive = Goto(slot, done ? total : h.elapsed, true, false);
+  h.flags &= ~kBusy;
+  _hasCurrentRoot = false;
+  if (!alive || (h.flags & kKilled)) return;
+  if (h.flags & kPendingComplete) {
+    bool thenKill = h.flags & kPendingKill;
+    h.flags &= ~(kPendingComplete | kPendingKill);
+    Complete(slot, thenKill);
+    return;
+  }
+  if (done) {
+    h.elapsed = total;
+    Finish(slot, false);
+  }
+}
+
+bool TweenManager::RootKilled() const { return _hasCurrentRoot && (Hot(_currentRoot).flags & kKilled); }
+
+bool TweenManager::RunCallback(std::function<void()>& callback) {
+  // Moved out while it runs, so the callback may replace itself safely.
+  std::function<void()> fn = std::move(callback);
+  callback = nullptr;
+  fn();
+  if (!callback) callback = std::move(fn);
+  return !RootKilled();
+}
+
+bool TweenManager::Goto(std::uint32_t slot, double time, bool fire, bool backward) {
+  if (Hot(slot).kind == TweenKind::Sequence) return GotoSequence(slot, time, fire);
+  GotoLeaf(slot, time, backward);
+  return !RootKilled();
+}
+
+float TweenManager::Progress(const TweenHot& h, double time, bool backward) const {
+  const double length = h.duration;
+  if (length <= 0) return backward ? 0.0f : 1.0f;
+  double t;
+  std::int64_t loop;
+  if (time >= TotalTime(h)) {
+    loop = h.loops - 1;
+    t = length;
+  } else {
+    double k = std::floor(time / length);
+    loop = static_cast<std::int64_t>(k);
+    t = std::max(0.0, time - k * length);
+  }
+  if ((h.flags & kYoyo) && (loop & 1)) t = length - t;
+  return static_cast<float>(t / length);
+}
+
+float TweenManager::Eased(std::uint32_t slot, Ease ease, float p) const {
+  if (ease != Ease::Curve) return Evaluate(ease, p);
+  const auto& custom = Cold(slot).customEase;
+  return custom ? custom(p) : p;
+}
+
+void TweenManager::StartLeaf(std::uint32_t slot, Object* target) {
+  TweenHot& h = Hot(slot);
+  h.flags |= kStarted;
+  auto* t = IsTransformKind(h.kind) ? static_cast<Transform*>(target) : nullptr;
+  switch (h.kind) {
+    case TweenKind::Value:
+      if (Cold(slot).getter) h.from = Cold(slot).getter();
+      break;
+    case TweenKind::Position: h.from = Vector4(t->position(), 0); break;
+    case TweenKind::LocalPosition: h.from = Vector4(t->localPosition(), 0); break;
+    case TweenKind::Rotation: h.from = FromQuat(t->rotation()); break;
+    case TweenKind::LocalRotation:
+    case TweenKind::PunchRotation: h.from = FromQuat(t->localRotation()); break;
+    case TweenKind::EulerRotation: h.from = Vector4(t->eulerAngles(), 0); break;
+    case TweenKind::LocalEulerRotation: h.from = Vector4(t->localEulerAngles(), 0); break;
+    case TweenKind::LocalScale: h.from = Vector4(t->localScale(), 0); break;
+    case TweenKind::Callback:
+    case TweenKind::Sequence: break;
+  }
+}
+
+void TweenManager::GotoLeaf(std::uint32_t slot, double time, bool backward) {
+  TweenHot& h = Hot(slot);
+  Object* target = nullptr;
+  if (h.target) {
+    target = Object::Find(h.target);
+    if (!target) return;
+  }
+  if (!(h.flags & kStarted)) {
+    if (backward) return;
+    StartLeaf(slot, target);
+  }
+  if (h.kind == TweenKind::Callback) return;
+  Render(slot, h, target, Eased(slot, h.ease, Progress(h, time, backward)));
+}
+
+void TweenManager::Render(std::uint32_t slot, TweenHot& h, Object* target, float e) {
+  auto* t = IsTransformKind(h.kind) ? static_cast<Transform*>(target) : nullptr;
+  switch (h.kind) {
+    case TweenKind::Value: {
+      const auto& setter = Cold(slot).setter;
+      if (setter) setter(h.from + (h.to - h.from) * e);
+      break;
+    }
+    case TweenKind::Position:
+    case TweenKind::LocalPosition: {
+      const bool local = h.kind == TweenKind::LocalPosition;
+      Vector3 v = Vector3(h.from) + (Vector3(h.to) - Vector3(h.from)) * e;
+      if ((h.flags & kAxisAll) != kAxisAll) {
+        Vector3 current = local ? t->localPosition() : t->position();
+        if (!(h.flags & kAxisX)) v.x = current.x;
+        if (!(h.flags & kAxisY)) v.y = current.y;
+        if (!(h.flags & kAxisZ)) v.z = current.z;
+      }
+      if (local)
+        t->SetLocalPosition(v);
+      else
+        t->SetPosition(v);
+      break;
+    }
+    case TweenKind::Rotation: t->SetRotation(glm::slerp(ToQuat(h.from), ToQuat(h.to), e)); break;
+    case TweenKind::LocalRotation: t->SetLocalRotation(glm::slerp(ToQuat(h.from), ToQuat(h.to), e)); break;
+    case TweenKind::EulerRotation:
+      t->SetRotation(math::FromEuler(Vector3(h.from) + (Vector3(h.to) - Vector3(h.from)) * e));
+      break;
+    case TweenKind::LocalEulerRotation:
+      t->SetLocalRotation(math::FromEuler(Vector3(h.from) + (Vector3(h.to) - Vector3(h.from)) * e));
+      break;
+    case TweenKind::LocalScale: t->SetLocalScale(Vector3(h.from) + (Vector3(h.to) - Vector3(h.from)) * e); break;
+    case TweenKind::PunchRotation: {
+      const TweenCold& c = Cold(slot);
+      Vector3 offset = PunchOffset(Vector3(h.to), e, c.vibrato, c.elasticity);
+      t->SetLocalRotation(ToQuat(h.from) * math::FromEuler(offset));
+      break;
+    }
+    case TweenKind::Callback:
+    case TweenKind::Sequence: break;
+  }
+}
+
+// --- Shorthands -------------------------------------------------------------------------
+
+namespace tween {
+
+int Kill(const Object& target, bool complete) {
+  return World::Current().GetService<TweenManager>().Kill(target.GetInstanceId(), complete);
+}
+
+int KillAll(bool complete) { return World::Current().GetService<TweenManager>().KillAll(complete); }
+
+bool IsTweening(const Object& target) {
+  return World::Current().GetService<TweenManager>().IsTweening(target.GetInstanceId());
+}
+
+}  // namespace tween
+
+}  // namespace engine

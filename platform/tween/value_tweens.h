@@ -1,0 +1,119 @@
+#pragma once
+// Value tweens: the generic core that every non-transform tween is built on.
+// A value tween interpolates a float, Vector2, Vector3, Vector4 or Color
+// component-wise and hands each new value to a setter; its start value is
+// read from a getter at the first update (To) or given (FromTo).
+//
+// Give the tween a target object whenever the getter or setter reaches into
+// one: the tween checks the target before every call and is dropped once it
+// is destroyed, so the accessors may capture a raw pointer or reference to
+// it. tween::Kill(target) stops such tweens. Targetless tweens must only
+// capture what outlives them.
+//
+// Extending (UI colour, alpha and fill tweens): write a factory that calls
+// To with the UI element as target and accessors of the property, e.g.
+//
+//   Tween FadeAlpha(Image& image, float alpha, float duration) {
+//     return tween::To(image, [&image] { return image.color().a; },
+//                      [&image](float a) { Color c = image.color(); c.a = a; image.SetColor(c); },
+//                      alpha, duration);
+//   }
+//
+// It then pools, eases, loops, nests in sequences and dies with its target
+// like every other tween. Accessors capturing at most two pointers fit
+// std::function's small buffer: creating such a tween allocates nothing
+// after warm-up.
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/tween/tween.h"
+#include "platform/tween/tween_manager.h"
+
+namespace engine {
+namespace tween {
+
+// How a value type is carried inside a tween (four floats).
+template <class T>
+struct ValueTraits;
+template <>
+struct ValueTraits<float> {
+  static Vector4 Pack(float v) { return {v, 0, 0, 0}; }
+  static float Unpack(const Vector4& v) { return v.x; }
+};
+template <>
+struct ValueTraits<Vector2> {
+  static Vector4 Pack(Vector2 v) { return {v.x, v.y, 0, 0}; }
+  static Vector2 Unpack(const Vector4& v) { return {v.x, v.y}; }
+};
+template <>
+struct ValueTraits<Vector3> {
+  static Vector4 Pack(Vector3 v) { return {v, 0}; }
+  static Vector3 Unpack(const Vector4& v) { return Vector3(v); }
+};
+template <>
+struct ValueTraits<Vector4> {
+  static Vector4 Pack(Vector4 v) { return v; }
+  static Vector4 Unpack(const Vector4& v) { return v; }
+};
+template <>
+struct ValueTraits<Color> {
+  static Vector4 Pack(Color c) { return {c.r, c.g, c.b, c.a}; }
+  static Color Unpack(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+};
+
+namespace detail {
+template <class T>
+constexpr void CheckValueType() {
+  static_assert(requires(T v) { ValueTraits<T>::Pack(v); },
+                "value tweens carry float, Vector2, Vector3, Vector4 or Color (write 1.0f, not 1)");
+}
+template <class T, class Getter>
+std::function<Vector4()> WrapGetter(Getter&& getter) {
+  return [g = std::forward<Getter>(getter)]() { return ValueTraits<T>::Pack(static_cast<T>(g())); };
+}
+template <class T, class Setter>
+std::function<void(const Vector4&)> WrapSetter(Setter&& setter) {
+  return [s = std::forward<Setter>(setter)](const Vector4& v) { s(ValueTraits<T>::Unpack(v)); };
+}
+inline Tween MakeValue(ObjectId target, std::function<Vector4()> getter, std::function<void(const Vector4&)> setter,
+                       Vector4 from, Vector4 to, float duration) {
+  TweenManager& m = World::Current().GetService<TweenManager>();
+  return m.TweenHandleOf(m.CreateValue(target, std::move(getter), std::move(setter), from, to, duration));
+}
+}  // namespace detail
+
+// From the getter's value at the first update to `to` over `duration` s.
+template <class T, class Getter, class Setter>
+Tween To(Getter getter, Setter setter, T to, float duration) {
+  detail::CheckValueType<T>();
+  return detail::MakeValue(ObjectId{}, detail::WrapGetter<T>(std::move(getter)), detail::WrapSetter<T>(std::move(setter)),
+                           Vector4(0), ValueTraits<T>::Pack(to), duration);
+}
+template <class T, class Getter, class Setter>
+Tween To(const Object& target, Getter getter, Setter setter, T to, float duration) {
+  detail::CheckValueType<T>();
+  return detail::MakeValue(target.GetInstanceId(), detail::WrapGetter<T>(std::move(getter)),
+                           detail::WrapSetter<T>(std::move(setter)), Vector4(0), ValueTraits<T>::Pack(to), duration);
+}
+
+// From `from` to `to` over `duration` s; no getter.
+template <class T, class Setter>
+Tween FromTo(T from, T to, Setter setter, float duration) {
+  detail::CheckValueType<T>();
+  return detail::MakeValue(ObjectId{}, nullptr, detail::WrapSetter<T>(std::move(setter)), ValueTraits<T>::Pack(from),
+                           ValueTraits<T>::Pack(to), duration);
+}
+template <class T, class Setter>
+Tween FromTo(const Object& target, T from, T to, Setter setter, float duration) {
+  detail::CheckValueType<T>();
+  return detail::MakeValue(target.GetInstanceId(), nullptr, detail::WrapSetter<T>(std::move(setter)),
+                           ValueTraits<T>::Pack(from), ValueTraits<T>::Pack(to), duration);
+}
+
+}  // namespace tween
+}  // namespace engine
