@@ -1,0 +1,113 @@
+#pragma once
+// Animation: the legacy clip player. It holds named clips and plays them
+// directly, without a state machine: Play a clip by name, Stop, CrossFade.
+//
+// Each frame, in FramePhase::Animation (see world.h), an enabled Animation
+// on an active object advances its playing states by Time::deltaTime()
+// times each state's speed and applies them to the rig below its object
+// (several states blend by weight, see animation_pose.h). At the end of a
+// clip a state follows its wrap mode: Once stops it (the last pose stays
+// on the rig, the time goes back to 0), Loop and PingPong repeat,
+// ClampForever holds the last pose and keeps playing.
+//
+// With playAutomatically the default clip plays each time the component is
+// enabled. A disabled component keeps its states but does not advance.
+// Clips are bound to the rig at the first update after a clip is added;
+// objects added to the rig later need Rebind(). Main thread only.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/animation_clip.h"
+#include "platform/anim/animation_pose.h"
+#include "platform/core/component.h"
+
+namespace engine {
+
+// The playback of one clip in an Animation.
+struct AnimationState {
+  std::string name;
+  std::shared_ptr<const AnimationClip> clip;
+  bool enabled = false;  // playing
+  float time = 0;        // seconds from the clip's start
+  float speed = 1;       // default 1; negative plays backwards
+  float weight = 1;      // blend weight, 0..1
+  AnimationWrapMode wrapMode = AnimationWrapMode::Default;  // Default: the clip's mode
+
+  float length() const { return clip ? clip->length() : 0.0f; }
+  float normalizedTime() const { return length() > 0 ? time / length() : 0.0f; }
+  void SetNormalizedTime(float t) { time = t * length(); }
+};
+
+class Animation : public Component {
+ public:
+  Animation() = default;
+  // Copies the clips and settings; the copy's states start stopped.
+  Animation(const Animation& other);
+  ~Animation() override;
+
+  // The clip Play() plays; added to the clips when set.
+  std::shared_ptr<const AnimationClip> clip() const { return _defaultClip; }
+  void SetClip(std::shared_ptr<const AnimationClip> clip);
+  bool playAutomatically = true;  // default true: play the default clip on each enable
+
+  // Adds `clip` under `name` (default: the clip's own name), replacing a
+  // clip of the same name.
+  void AddClip(std::shared_ptr<const AnimationClip> clip, std::string name = {});
+  void RemoveClip(std::string_view name);
+  int GetClipCount() const { return static_cast<int>(_states.size()); }
+  // The state of the clip called `name`, or nullptr.
+  AnimationState* GetState(std::string_view name);
+
+  // Plays the default clip, or the named one, stopping every other state.
+  // A clip already playing goes on from where it is. Returns false (with a
+  // warning line) when there is no such clip.
+  bool Play();
+  bool Play(std::string_view name);
+  // Fades `name` in over `fadeLength` seconds while the others fade out and
+  // stop. Returns false (with a warning line) when there is no such clip.
+  bool CrossFade(std::string_view name, float fadeLength = 0.3f);
+  // Stops every state (or the named one) and rewinds it to 0. The pose is
+  // left as it is.
+  void Stop();
+  void Stop(std::string_view name);
+  void Rewind();
+  void Rewind(std::string_view name);
+
+  bool isPlaying() const;
+  bool IsPlaying(std::string_view name) const;
+
+  // Applies the playing states at their current times without advancing.
+  void Sample();
+  void Rebind() { _bound = false; }
+
+  // Advances by `deltaTime` seconds of game time and applies the pose.
+  // Called by the AnimationSystem each frame.
+  void Advance(float deltaTime);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  struct Run {
+    AnimationState state;
+    int poseClip = -1;
+    float fadeTarget = 1;  // weight the state fades to
+    float fadeSpeed = 0;   // weight per second; 0: no fade
+  };
+  Run* Find(std::string_view name);
+  const Run* Find(std::string_view name) const;
+  void Bind();
+  void ApplyPose();
+
+  std::shared_ptr<const AnimationClip> _defaultClip;
+  std::vector<Run> _states;
+  bool _bound = false;
+  bool _registered = false;  // in the AnimationSystem's list
+  AnimationPose _pose;
+  std::vector<std::uint32_t> _clipVersions;
+};
+
+}  // namespace engine

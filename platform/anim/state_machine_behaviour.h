@@ -1,0 +1,35 @@
+#pragma once
+// StateMachineBehaviour: code attached to a state of an animator
+// controller. Each animator playing the controller gets its own instances,
+// made when it binds, so a behaviour may keep per-animator state.
+//
+// All notifications come from the animator's update in
+// FramePhase::Animation (see world.h), never from inside Animator::Play or
+// SetTrigger:
+//   OnStateEnter   once per entry: when the layer starts in the state, when
+//                  a transition into it starts, when Play selects it (also
+//                  when it was already playing); never when a looping state
+//                  wraps around.
+//   OnStateUpdate  each update while the state is current or the target of
+//                  the running transition, after its time advanced.
+//   OnStateExit    once when it is left: a transition out of it completes,
+//                  or Play or a zero-length transition replaces it. Not
+//                  called when the animator is disabled, rebound or
+//                  destroyed.
+// A behaviour may set parameters or call Play on the animator; Play takes
+// effect at the animator's next update.
+
+namespace engine {
+
+class Animator;
+struct AnimatorStateInfo;
+
+class StateMachineBehaviour {
+ public:
+  virtual ~StateMachineBehaviour() = default;
+  virtual void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+  virtual void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+  virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "platform/input/input_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    std::size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+bool ParseInt(std::string_view s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseFloat(std::string_view s, float& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+}
+
+struct Verb {
+  std::string_view name;
+  InputScriptEvent::Kind kind;
+  enum Args { None, Point, KeyName } args;
+};
+
+constexpr Verb kVerbs[] = {
+    {"down", InputScriptEvent::Kind::Down, Verb::Point},
+    {"move", InputScriptEvent::Kind::Move, Verb::Point},
+    {"up", InputScriptEvent::Kind::Up, Verb::Point},
+    {"cancel", InputScriptEvent::Kind::Cancel, Verb::None},
+    {"key", InputScriptEvent::Kind::Key, Verb::KeyName},
+    {"keydown", InputScriptEvent::Kind::KeyDown, Verb::KeyName},
+    {"keyup", InputScriptEvent::Kind::KeyUp, Verb::KeyName},
+};
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string_view sourceName) {
+  InputScript script;
+  int lineNumber = 0;
+  auto fail = [&](const std::string& what) {
+    Debug::LogError("input script '" + std::string(sourceName) + "' line " + std::to_string(lineNumber) + ": " +
+                    what);
+    return std::nullopt;
+  };
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    std::vector<std::string_view> t = Tokens(line);
+    if (t.empty()) continue;
+
+    InputScriptEvent e;
+    if (!ParseInt(t[0], e.frame) || e.frame < 1)
+      return fail("'" + std::string(t[0]) + "' is not a frame number (1 or more)");
+    if (t.size() < 2) return fail("missing event after the frame number");
+    const Verb* verb = nullptr;
+    for (const Verb& v : kVerbs)
+      if (v.name == t[1]) verb = &v;
+    if (!verb)
+      return fail("unknown event '" + std::string(t[1]) +
+                  "' (expected down, move, up, cancel, key, keydown or keyup)");
+    e.kind = verb->kind;
+    std::size_t expected = verb->args == Verb::None ? 2 : verb->args == Verb::Point ? 4 : 3;
+    if (t.size() != expected) {
+      const char* usage = verb->args == Verb::None ? "no arguments" : verb->args == Verb::Point ? "X Y" : "a key name";
+      return fail("'" + std::string(verb->name) + "' takes " + usage);
+    }
+    if (verb->args == Verb::Point) {
+      if (!ParseFloat(t[2], e.position.x) || !ParseFloat(t[3], e.position.y))
+        return fail("'" + std::string(t[2]) + " " + std::string(t[3]) + "' is not a screen position X Y");
+    } else if (verb->args == Verb::KeyName) {
+      std::optional<KeyCode> key = KeyCodeFromName(t[2]);
+      if (!key) return fail("unknown key '" + std::string(t[2]) + "'");
+      e.key = *key;
+    }
+    script._events.push_back(e);
+  }
+  std::stable_sort(script._events.begin(), script._events.end(),
+                   [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.frame < b.frame; });
+  return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    Debug::LogError("input script '" + path + "': cannot be opened");
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  return Parse(text.str(), path);
+}
+
+}  // namespace engine

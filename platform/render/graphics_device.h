@@ -1,0 +1,40 @@
+#pragma once
+// GraphicsDevice: the one OpenGL 3.3 core context of the process, made by
+// Display. Everything that owns GL objects (meshes, textures, shaders, the
+// render system's targets) creates them lazily on first use while a context
+// is available and tags them with the context's generation; objects of an
+// older generation are stale and made again, so closing and reopening a
+// display never uses a dead handle. Without a context nothing touches GL and
+// drawing is skipped. Main thread only.
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class GraphicsDevice {
+ public:
+  // A GL context is current on this thread.
+  static bool IsAvailable();
+  // Changes whenever a context is created; 0 before the first.
+  static std::uint32_t generation();
+  // True when `handleGeneration` is the live context's generation.
+  static bool IsLive(std::uint32_t handleGeneration) { return IsAvailable() && handleGeneration == generation(); }
+
+  // Display calls these around the context's life.
+  static void ContextCreated();
+  static void ContextDestroyed();
+
+  // Driver facts, valid while available.
+  static int maxSamples();
+  static const std::string& rendererName();
+
+  // Waits until the GPU has finished every command (benchmarks, readback).
+  static void Finish();
+
+  // Forgets the cached GL state: call after GL calls made outside the
+  // render system's knowledge.
+  static void InvalidateState();
+};
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+#pragma once
+// RenderSystem: draws the world's cameras at FramePhase::Render. It keeps
+// the registries of cameras, lights and mesh renderers (components register
+// themselves while enabled) and renders into its own frame image, which the
+// Display shows in the window and reads for screenshots.
+//
+// Order of the Render phase (hook orders):
+//   kSceneOrder        every camera by ascending depth: shadow map of the main
+//                      light, clear, opaque renderers (sorted by material),
+//                      camera hooks, transparent renderers (back to front)
+//   kPostProcessOrder  free for full-screen effects
+//   kOverlayOrder      free for screen-space UI
+//   kResolveOrder      the multisampled image is resolved into the frame image
+// Hooks between kSceneOrder and kResolveOrder draw into the frame target
+// (BindFrameTarget()).
+//
+// Without a GL context (headless runs without screenshots, tests) nothing is
+// drawn and no GL call is made; cameras, rays and screen conversions work as
+// usual. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/application.h"
+#include "platform/core/world.h"
+#include "platform/render/bounds.h"
+#include "platform/render/image.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/shader.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class Material;
+class Mesh;
+class MeshRenderer;
+struct FrameTargets;
+struct ShadowMap;
+
+// What a camera sees, for drawing code: matrices in OpenGL convention.
+struct CameraView {
+  const Camera* camera = nullptr;  // nullptr for screen-space views
+  Matrix4 view{1}, projection{1}, viewProjection{1};
+  Vector3 position{0};
+  Rect pixelRect;
+
+  static CameraView Of(const Camera& camera);
+  // Pixels of a width x height screen, origin bottom-left, depth -1..1.
+  static CameraView ScreenSpace(int width, int height);
+};
+
+class RenderSystem : public WorldService {
+ public:
+  static constexpr int kSceneOrder = 0;
+  static constexpr int kPostProcessOrder = 100;
+  static constexpr int kOverlayOrder = 200;
+  static constexpr int kResolveOrder = 1000;
+
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+
+  // The environment lighting; read every frame.
+  RenderSettings settings;
+  // False skips drawing (and BindFrameTarget fails), so a headless run can
+  // draw only the frame it keeps; the frame image holds the last frame drawn.
+  bool renderingEnabled = true;
+
+  // Enabled cameras in the order they were enabled.
+  const std::vector<Camera*>& cameras() const { return _cameras; }
+  Camera* mainCamera() const;
+  Light* mainLight() const { return _lights.empty() ? nullptr : _lights.front(); }
+
+  // Runs `hook(view)` for every camera after its opaque renderers, with
+  // the camera's viewport and depth buffer bound, in the order added. A hook
+  // may add or remove hooks; one added runs from the next camera on. Returns
+  // an id for RemoveCameraHook.
+  int AddCameraHook(std::function<void(const CameraView&)> hook);
+  void RemoveCameraHook(int id);
+
+  // Draws `mesh` with `material` at `objectToWorld` as seen by `view`, now,
+  // into the bound target. For hooks; false without a GL context.
+  bool DrawMesh(Mesh& mesh, const Matrix4& objectToWorld, Material& material, const CameraView& view);
+
+  // Binds the frame target (multisampled scene image) for drawing, with the
+  // full-screen viewport. False without a GL context.
+  bool BindFrameTarget();
+  // The last frame rendered: resolved image handle and its size (0 before
+  // the first frame or without a GL context).
+  unsigned int frameTexture() const;
+  unsigned int frameFramebuffer() const;
+  int frameWidth() const;
+  int frameHeight() const;
+  bool hasFrame() const { return _hasFrame; }
+  // Pixels of the last frame; empty before the first or without a context.
+  Image ReadFrame() const;
+
+  struct Stats {
+    int cameras = 0;
+    int drawCalls = 0;      // scene draws, all cameras
+    int shadowCasters = 0;  // draws into the shadow map
+    int culled = 0;         // renderers skipped as outside a camera's view, summed over cameras
+  };
+  const Stats& lastFrameStats() const { return _stats; }
+
+  // Registration, called by the components.
+  void Register(Camera& camera);
+  void Unregister(Camera& camera);
+  void Register(Light& light);
+  void Unregister(Light& light);
+  void Register(MeshRenderer& renderer);
+  void Unregister(MeshRenderer& renderer);
+
+ private:
+  struct DrawItem {
+    MeshRenderer* renderer;
+    Material* material;
+    Shader* shader;
+    Mesh* mesh;
+    int queue;
+    float distance;
+    Matrix4 objectToWorld;
+  };
+
+  void RenderScene();
+  void Resolve();
+  bool PrepareTargets(int width, int height);
+  void RenderCamera(Camera& camera);
+  bool RenderShadowMap(const Camera& camera, const Light& light, float distance);
+  void Collect(const Camera& camera, const CameraView& view);
+  void DrawItems(const CameraView& view, std::size_t begin, std::size_t end);
+  void DrawBackground(const Camera& camera);
+  void RunCameraHooks(const CameraView& view);
+  bool BindProgramForView(Shader& shader, const CameraView& view, Shader::Program*& program);
+  void ApplyMaterial(Shader::Program& program, const Material& material);
+
+  World& _world;
+  std::vector<int> _hooks;
+  std::vector<Camera*> _cameras;
+  std::vector<Light*> _lights;
+  std::vector<MeshRenderer*> _renderers;
+  std::vector<Camera*> _sortedCameras;
+  std::vector<DrawItem> _items;
+  struct CameraHook {
+    int id;
+    std::function<void(const CameraView&)> fn;
+  };
+  std::vector<CameraHook> _cameraHooks;
+  std::vector<CameraHook> _addedHooks;  // added while hooks run
+  bool _runningHooks = false;
+  int _nextCameraHook = 1;
+
+  std::unique_ptr<FrameTargets> _targets;
+  std::unique_ptr<ShadowMap> _shadow;
+  bool _hasFrame = false;
+  bool _drewThisFrame = false;
+  Stats _stats;
+  std::uint64_t _passStamp = 0;
+  const Material* _boundMaterial = nullptr;
+  std::uint64_t _boundMaterialVersion = 0;
+  unsigned int _boundProgram = 0;
+  // Shadow state of the pass being drawn.
+  bool _shadowsOn = false;
+  bool _softShadows = false;
+  Matrix4 _shadowMatrix{1};
+  float _shadowStrength = 0;
+  float _shadowTexel = 0;
+  Vector2 _shadowBias{0};
+  Bounds _receivers;  // around the visible shadow receivers of the camera being drawn
+  bool _hasReceivers = false;
+};
+
+}  // namespace engine
