@@ -1,0 +1,209 @@
+// Writes the game's UI sprites to assets/sprites/ui/ as PNG: soft white
+// shapes that images tint (buttons, panels, circles, rings), icons and the
+// emoji faces. Every shape is drawn from a signed distance with one pixel of
+// anti-aliasing, so edges stay clean at any scale.
+//
+//   build/default/tools/make_sprites [assets-dir]
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image_write.h>
+
+namespace {
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+struct Canvas {
+  int w, h;
+  std::vector<Rgba> px;
+  Canvas(int w, int h) : w(w), h(h), px(static_cast<std::size_t>(w) * h, Rgba{1, 1, 1, 0}) {}
+
+  // Paints `color` where the distance `sdf(x, y)` (pixels, negative inside) is below 0.
+  void Fill(const std::function<float(float, float)>& sdf, Rgba color) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float d = sdf(x + 0.5f, y + 0.5f);
+        float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+        if (cover <= 0) continue;
+        Rgba& p = px[static_cast<std::size_t>(y) * w + x];
+        float a = color.a * cover;
+        float outA = a + p.a * (1 - a);
+        if (outA <= 0) continue;
+        p.r = (color.r * a + p.r * p.a * (1 - a)) / outA;
+        p.g = (color.g * a + p.g * p.a * (1 - a)) / outA;
+        p.b = (color.b * a + p.b * p.a * (1 - a)) / outA;
+        p.a = outA;
+      }
+  }
+
+  bool Save(const std::string& path) const {
+    std::vector<std::uint8_t> bytes(px.size() * 4);
+    for (std::size_t i = 0; i < px.size(); ++i) {
+      bytes[i * 4 + 0] = static_cast<std::uint8_t>(std::lround(std::clamp(px[i].r, 0.0f, 1.0f) * 255));
+      bytes[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(std::clamp(px[i].g, 0.0f, 1.0f) * 255));
+      bytes[i * 4 + 2] = static_cast<std::uint8_t>(std::lround(std::clamp(px[i].b, 0.0f, 1.0f) * 255));
+      bytes[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(px[i].a, 0.0f, 1.0f) * 255));
+    }
+    return stbi_write_png(path.c_str(), w, h, 4, bytes.data(), w * 4) != 0;
+  }
+};
+
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+
+float RoundedBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
+  float qx = std::abs(x - cx) - (hw - r), qy = std::abs(y - cy) - (hh - r);
+  float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+  return outside + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float Ring(float x, float y, float cx, float cy, float r, float thickness) {
+  return std::abs(std::hypot(x - cx, y - cy) - r) - thickness * 0.5f;
+}
+
+// A circular arc of `ring` from angle a0 to a1 (radians, counter-clockwise from +x, y down).
+float Arc(float x, float y, float cx, float cy, float r, float thickness, float a0, float a1) {
+  float a = std::atan2(cy - y, x - cx);
+  if (a < 0) a += 6.2831853f;
+  if (a >= a0 && a <= a1) return Ring(x, y, cx, cy, r, thickness);
+  float e0x = cx + r * std::cos(a0), e0y = cy - r * std::sin(a0);
+  float e1x = cx + r * std::cos(a1), e1y = cy - r * std::sin(a1);
+  return std::min(Circle(x, y, e0x, e0y, thickness * 0.5f), Circle(x, y, e1x, e1y, thickness * 0.5f));
+}
+
+float Segment(float x, float y, float ax, float ay, float bx, float by, float thickness) {
+  float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+  float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(px - dx * t, py - dy * t) - thickness * 0.5f;
+}
+
+constexpr Rgba kWhite{1, 1, 1, 1};
+constexpr Rgba kFaceYellow{1.0f, 0.80f, 0.25f, 1};
+constexpr Rgba kFaceEdge{0.93f, 0.60f, 0.12f, 1};
+constexpr Rgba kInk{0.33f, 0.20f, 0.12f, 1};
+constexpr Rgba kBlush{0.98f, 0.50f, 0.45f, 0.55f};
+
+void Face(Canvas& c, bool happy) {
+  const float s = c.w, m = s / 2;
+  c.Fill([&](float x, float y) { return Circle(x, y, m, m + s * 0.02f, s * 0.46f); }, Rgba{0, 0, 0, 0.12f});
+  c.Fill([&](float x, float y) { return Circle(x, y, m, m, s * 0.46f); }, kFaceEdge);
+  c.Fill([&](float x, float y) { return Circle(x, y, m, m - s * 0.015f, s * 0.43f); }, kFaceYellow);
+  for (float side : {-1.0f, 1.0f}) {
+    c.Fill([&](float x, float y) { return Circle(x, y, m + side * s * 0.16f, m - s * 0.08f, s * 0.055f); }, kInk);
+    c.Fill([&](float x, float y) { return Circle(x, y, m + side * s * 0.16f + s * 0.018f, m - s * 0.1f, s * 0.018f); },
+           kWhite);
+    c.Fill([&](float x, float y) { return Circle(x, y, m + side * s * 0.27f, m + s * 0.08f, s * 0.06f); }, kBlush);
+  }
+  if (happy) {
+    // Open smile: the lower half of a circle.
+    c.Fill([&](float x, float y) {
+      float d = Circle(x, y, m, m + s * 0.08f, s * 0.2f);
+      return std::max(d, (m + s * 0.08f) - y);
+    }, kInk);
+    c.Fill([&](float x, float y) {
+      float d = Circle(x, y, m, m + s * 0.24f, s * 0.09f);
+      return std::max(d, Circle(x, y, m, m + s * 0.08f, s * 0.19f));
+    }, Rgba{0.95f, 0.40f, 0.40f, 1});
+  } else {
+    c.Fill([&](float x, float y) { return Arc(x, y, m, m + s * 0.3f, s * 0.16f, s * 0.045f, 0.5f, 2.64f); }, kInk);
+    c.Fill([&](float x, float y) {
+      float cx = m + s * 0.17f, cy = m + s * 0.05f;
+      float drop = std::max(Circle(x, y, cx, cy + s * 0.05f, s * 0.045f), -1e9f);
+      float tip = Segment(x, y, cx, cy - s * 0.04f, cx, cy + s * 0.04f, s * 0.03f);
+      return std::min(drop, tip);
+    }, Rgba{0.45f, 0.75f, 1.0f, 0.95f});
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = std::string(argc > 1 ? argv[1] : "assets") + "/sprites/ui/";
+  int written = 0;
+  auto save = [&](const Canvas& c, const char* name) {
+    if (c.Save(dir + name)) {
+      ++written;
+    } else {
+      std::fprintf(stderr, "make_sprites: cannot write %s%s\n", dir.c_str(), name);
+    }
+  };
+
+  {  // Nine-slice button: radius 40 of 128, border 48 each side.
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 64, 64, 62, 62, 40); }, kWhite);
+    save(c, "rounded_button.png");
+  }
+  {  // Nine-slice panel with a faint inner edge.
+    Canvas c(256, 256);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 128, 128, 126, 126, 56); }, kWhite);
+    save(c, "panel.png");
+  }
+  {
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 62); }, kWhite);
+    save(c, "circle.png");
+  }
+  {  // Three quarters of a ring, for the loading spinner.
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Arc(x, y, 64, 64, 48, 14, 0.0f, 4.71f); }, kWhite);
+    save(c, "spinner.png");
+  }
+  {  // Play triangle with rounded corners.
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) {
+      float d1 = Segment(x, y, 40, 30, 40, 98, 1), d2 = Segment(x, y, 40, 30, 100, 64, 1), d3 = Segment(x, y, 40, 98, 100, 64, 1);
+      bool inside = x > 40 && std::abs(y - 64) < (100 - x) * 34.0f / 60.0f;
+      float edge = std::min({d1, d2, d3});
+      return (inside ? -edge : edge) - 6;
+    }, kWhite);
+    save(c, "play.png");
+  }
+  {  // Gear: a ring of teeth around a hollow hub.
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) {
+      float a = std::atan2(y - 64, x - 64), r = std::hypot(x - 64, y - 64);
+      float teeth = 42 + 10 * std::clamp(std::cos(a * 8) * 2.5f, -1.0f, 1.0f);
+      return std::max(r - teeth, 18 - r);
+    }, kWhite);
+    save(c, "gear.png");
+  }
+  {  // Coin: gold disc, darker rim, a shine.
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 66, 60); }, Rgba{0.80f, 0.52f, 0.08f, 1});
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 62, 60); }, Rgba{1.0f, 0.78f, 0.20f, 1});
+    c.Fill([](float x, float y) { return Ring(x, y, 64, 62, 44, 6); }, Rgba{0.90f, 0.62f, 0.10f, 1});
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 64, 62, 8, 24, 6); }, Rgba{0.90f, 0.62f, 0.10f, 1});
+    c.Fill([](float x, float y) { return Arc(x, y, 64, 62, 50, 6, 1.9f, 2.9f); }, Rgba{1, 1, 1, 0.6f});
+    save(c, "coin.png");
+  }
+  {  // Confetti piece: a small rounded rectangle.
+    Canvas c(32, 32);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 16, 16, 10, 14, 3); }, kWhite);
+    save(c, "confetti.png");
+  }
+  {  // Check mark for toggles.
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return std::min(Segment(x, y, 30, 66, 54, 90, 16), Segment(x, y, 54, 90, 98, 40, 16)); },
+           kWhite);
+    save(c, "check.png");
+  }
+  {
+    Canvas c(256, 256);
+    Face(c, true);
+    save(c, "emoji_happy.png");
+  }
+  {
+    Canvas c(256, 256);
+    Face(c, false);
+    save(c, "emoji_sad.png");
+  }
+  std::printf("make_sprites: wrote %d sprites to %s\n", written, dir.c_str());
+  return written == 11 ? 0 : 1;
+}
