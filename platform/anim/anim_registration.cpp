@@ -1,0 +1,23 @@
+// Data-file and designer-event names of the animation components: stage
+// effects bound in data files trigger animator states and play clips.
+
+#include "platform/anim/animation.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/biped_ik.h"
+#include "platform/reflect/type_builder.h"
+
+namespace engine {
+
+QUORVEL_TYPE(Animator, "Animator") {
+  type.Method("SetTrigger", static_cast<void (Animator::*)(std::string_view)>(&Animator::SetTrigger))
+      .Method("ResetTrigger", static_cast<void (Animator::*)(std::string_view)>(&Animator::ResetTrigger));
+}
+
+QUORVEL_TYPE(Animation, "Animation") {
+  type.Method("Play", static_cast<bool (Animation::*)(std::string_view)>(&Animation::Play))
+      .Method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));
+}
+
+QUORVEL_TYPE(BipedIK, "BipedIK") { QUORVEL_FIELDS(type, weight); }
+
+}  // namespace engine
