@@ -1,0 +1,107 @@
+#include "game/core/game_manager.h"
+
+#include <string>
+
+#include "game/core/gameplay_controller.h"
+#include "game/core/player_pref_keys.h"
+#include "game/core/remote_configs.h"
+#include "libs/generic_utilities/dynamic_settings.h"
+#include "libs/marketing_sdk/core/marketing_sdk.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/render/quality_settings.h"
+#include "platform/services/debug_panel.h"
+#include "platform/services/haptics.h"
+#include "platform/services/player_prefs.h"
+
+using namespace engine;
+using Quorvel::MarketingSDK::Core::MarketingSDK;
+
+namespace {
+Ref<GameManager> g_instance;
+}
+
+GameManager* GameManager::Instance() { return g_instance.Get(); }
+
+void GameManager::Awake() {
+  g_instance = Ref<GameManager>(this);
+  DebugPanel::Current().OnVisibilityChanged.Subscribe(
+      *this, [this](bool isVisible) { DebugPanel_OnVisibilityChanged(isVisible); });
+  if (GameplayController* controller = gameplayController.Get())
+    controller->PrepareNewLevel();
+  else
+    Debug::LogError("GameManager: gameplayController is not set");
+}
+
+void GameManager::Start() {
+  if (GameplayController* controller = gameplayController.Get())
+    controller->OnGameplayFinished.Subscribe(
+        *this, [this](bool success) { GameplayController_OnGameplayFinished(success); });
+  if (auto* settings = dynamicSettings.Get())
+    settings->OnTestFinished.Subscribe(*this, [this](bool passed) { DynamicSettings_OnTestFinished(passed); });
+  VibrationSettingChanged(IsVibrationEnabled());
+  ChangeCurrentGameState(GameState::Loading);
+}
+
+void GameManager::OnDestroy() {
+  if (g_instance.Get() == this) g_instance.Reset();
+}
+
+bool GameManager::IsVibrationEnabled() const {
+  return PlayerPrefs::GetInt(PlayerPrefKeys::IsVibrationEnabled, 1) == 1;
+}
+
+void GameManager::SetIsVibrationEnabled(bool enabled) {
+  if (IsVibrationEnabled() == enabled) return;
+  PlayerPrefs::SetInt(PlayerPrefKeys::IsVibrationEnabled, enabled ? 1 : 0);
+  VibrationSettingChanged(enabled);
+}
+
+void GameManager::InitializeAfterLoading() {
+  Application::SetTargetFrameRate(RemoteConfigs::TargetFrameRate);
+  if (auto* remote = MarketingSDK::RemoteConfig()) remote->SetLoadingCompleted();
+  if (auto* settings = dynamicSettings.Get()) settings->Initialize(RemoteConfigs::PerformanceMinFPS, 0);
+  ChangeCurrentGameState(GameState::Menu);
+}
+
+void GameManager::StartGameplay() {
+  if (GameplayController* controller = gameplayController.Get()) controller->StartGameplay();
+  ChangeCurrentGameState(GameState::Gameplay);
+}
+
+void GameManager::FullyFinishGameplay() {
+  if (auto* ads = MarketingSDK::Ads()) ads->ShowInterstitial(nullptr);
+  if (GameplayController* controller = gameplayController.Get()) controller->PrepareNewLevel();
+  ChangeCurrentGameState(GameState::Menu);
+}
+
+void GameManager::DebugPanel_OnVisibilityChanged(bool isVisible) { Time::SetTimeScale(isVisible ? 0.0f : 1.0f); }
+
+void GameManager::DynamicSettings_OnTestFinished(bool testPassed) {
+  if (!testPassed) QualitySettings::SetShadows(ShadowQuality::Disable);
+}
+
+void GameManager::VibrationSettingChanged(bool enabled) { Haptics::Current().SetActive(enabled); }
+
+void GameManager::GameplayController_OnGameplayFinished(bool success) {
+  ChangeCurrentGameState(success ? GameState::FinishSuccess : GameState::FinishFail);
+}
+
+void GameManager::ChangeCurrentGameState(GameState newGameState) {
+  GameState old = _currentGameState;
+  _currentGameState = newGameState;
+  Debug::Trace(std::string("GameState ") + GameStateName(old) + " -> " + GameStateName(newGameState));
+  OnGameStateChanged.Invoke(old, newGameState);
+}
+
+#include "platform/reflect/type_builder.h"
+
+QUORVEL_ENUM(GameState, "GameState", None, Loading, Menu, Gameplay, FinishSuccess, FinishFail);
+QUORVEL_TYPE(GameManager, "GameManager") {
+  QUORVEL_FIELDS(type, gameplayController, dynamicSettings);
+  type.Method("InitializeAfterLoading", &GameManager::InitializeAfterLoading)
+      .Method("StartGameplay", &GameManager::StartGameplay)
+      .Method("FullyFinishGameplay", &GameManager::FullyFinishGameplay)
+      .Method("RetryGameplay", &GameManager::RetryGameplay);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// GameManager: the top of the game. It owns the state machine
+// (GameState), reached through Instance, and wires the gameplay controller,
+// the frame-rate test, the vibration setting and the debug panel together.
+// It changes state only in answer to outside events: its first frame, the
+// end of loading, the start button, the end of a level and the finish
+// panels' buttons. Every change is broadcast through OnGameStateChanged.
+
+#include "game/core/game_state.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/ref.h"
+
+class GameplayController;
+namespace Quorvel::Utility::GenericUtilities {
+class DynamicSettings;
+}
+
+class GameManager : public engine::Component {
+ public:
+  // The one game manager; empty until it is created.
+  static GameManager* Instance();
+
+  engine::Ref<GameplayController> gameplayController;
+  engine::Ref<Quorvel::Utility::GenericUtilities::DynamicSettings> dynamicSettings;
+
+  GameState CurrentGameState() const { return _currentGameState; }
+  engine::Event<GameState, GameState> OnGameStateChanged;  // old, new
+
+  // True in Menu and every later state.
+  bool IsLoadingFinished() const { return _currentGameState > GameState::Loading; }
+  // Persisted under "IsVibrationEnabled"; absent reads as on. Setting a new
+  // value stores 1 or 0 and switches the haptics service.
+  bool IsVibrationEnabled() const;
+  void SetIsVibrationEnabled(bool enabled);
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // Called by the UI manager when loading ends.
+  void InitializeAfterLoading();
+  // The menu's start button.
+  void StartGameplay();
+  // The finish panels' buttons: interstitial request, next level, Menu.
+  void FullyFinishGameplay();
+  void RetryGameplay() { FullyFinishGameplay(); }
+
+ private:
+  void DebugPanel_OnVisibilityChanged(bool isVisible);
+  void DynamicSettings_OnTestFinished(bool testPassed);
+  void VibrationSettingChanged(bool enabled);
+  void GameplayController_OnGameplayFinished(bool success);
+  void ChangeCurrentGameState(GameState newGameState);
+
+  GameState _currentGameState = GameState::None;
+};

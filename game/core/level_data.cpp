@@ -1,0 +1,5 @@
+#include "game/core/level_data.h"
+
+#include "platform/reflect/type_builder.h"
+
+QUORVEL_TYPE(LevelData, "LevelData") { QUORVEL_FIELDS(type, levelID, level); }
