@@ -1,28 +1,67 @@
 // quorvel-game: plays the game in a window, or headless at a fixed frame
 // time as fast as the CPU allows.
 
-#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/autoplay_bot.h"
 #include "app/command_line.h"
+#include "app/game_setup.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/input/input_script.h"
+#include "platform/input/input_system.h"
+#include "platform/render/display.h"
+#include "platform/services/player_prefs.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+int Run(const app::Options& options) {
+  engine::Display display;
+  engine::DisplayOptions displayOptions;
+  displayOptions.headless = options.headless;
+  // Headless runs render only when a picture is asked for.
+  displayOptions.graphics = !options.headless || !options.screenshot.empty();
+  displayOptions.width = options.windowWidth;
+  displayOptions.height = options.windowHeight;
+  displayOptions.title = "Quorvel Game";
+  if (!display.Open(displayOptions)) return 1;
 
-int RunHeadless(const app::Options& options) {
   engine::World world;
-  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-    if (g_stop || engine::Application::quitRequested()) break;
-    world.Step(options.dt);
+  display.Attach(world);
+  if (!options.inputScript.empty()) {
+    auto script = engine::InputScript::Load(options.inputScript);
+    if (!script) return 2;  // the reason is logged
+    world.GetService<engine::InputSystem>().PlayScript(std::move(*script));
   }
+  if (!app::LoadGame(world)) return 1;
+
+  std::unique_ptr<app::AutoplayBot> bot;
+  if (options.autoplay > 0) bot = std::make_unique<app::AutoplayBot>(world, options.autoplay);
+
+  const float fixedDelta = options.dtGiven || options.headless ? options.dt : 0.0f;
+  float frameTime = options.dt;
+  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    display.PollEvents();
+    if (engine::Application::quitRequested()) break;
+    world.Step(fixedDelta > 0 ? fixedDelta : frameTime);
+    if (bot && bot->Finished()) break;
+    frameTime = display.Present();
+  }
+  if (!options.screenshot.empty() && !display.SaveScreenshot(options.screenshot)) return 1;
+  if (bot) {
+    bot->PrintSummary();
+    if (!bot->Finished()) {
+      std::fprintf(stderr, "quorvel-game: autoplay stopped before %d levels were played\n", options.autoplay);
+      return 1;
+    }
+  }
+  engine::PlayerPrefs::Close();
   return 0;
 }
 
@@ -40,9 +79,6 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-
   if (!options.logFile.empty() && !engine::Debug::SetLogFile(options.logFile)) {
     std::fprintf(stderr, "quorvel-game: cannot write the log file '%s'\n", options.logFile.c_str());
     return 1;
@@ -50,10 +86,7 @@ int main(int argc, char** argv) {
   engine::Debug::SetTraceEnabled(options.trace);
   engine::Random::InitState(options.seed);
   engine::Application::SetHeadless(options.headless);
-
-  if (!options.headless) {
-    std::fprintf(stderr, "quorvel-game: the window backend is not built yet; run with --headless\n");
-    return 1;
-  }
-  return RunHeadless(options);
+  engine::PlayerPrefs::Open(options.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir()
+                                                   : std::filesystem::path(options.dataDir));
+  return Run(options);
 }

@@ -19,20 +19,39 @@ function(quorvel_target_name out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# Module libraries are always linked whole: types register themselves with
-# the reflection registry from static initialisers, and a type looked up only
-# by name would otherwise be dropped by the linker. Every link of a module
-# goes through this, so all uses agree.
-function(quorvel_wrap_deps out)
+# Module libraries are linked whole into programs: types register
+# themselves with the reflection registry from static initialisers, and a
+# type looked up only by name (a component in a data file) would otherwise be
+# dropped by the linker. Libraries name their module dependencies plainly;
+# each program puts the closure of its modules, once each, between
+# --whole-archive and --no-whole-archive ahead of its objects. The plain
+# copies later on the line then add nothing, so nothing is defined twice.
+function(quorvel_module_closure out)
   set(result)
-  foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^(platform|libs|game)_")
-      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    else()
-      list(APPEND result ${dep})
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue dep)
+    if(NOT dep MATCHES "^(platform|libs|game)_" OR dep IN_LIST result)
+      continue()
     endif()
-  endforeach()
+    list(APPEND result ${dep})
+    get_property(deps GLOBAL PROPERTY QUORVEL_DEPS_${dep})
+    list(APPEND queue ${deps})
+  endwhile()
   set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# quorvel_link_program(<target> <modules...>): links a program with its modules.
+function(quorvel_link_program target)
+  quorvel_module_closure(modules ${ARGN})
+  set(archives)
+  foreach(m IN LISTS modules)
+    list(APPEND archives $<TARGET_FILE:${m}>)
+  endforeach()
+  if(archives)
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
 # quorvel_library(DEPS <targets...>): one static library of every .cpp in the
@@ -43,8 +62,8 @@ function(quorvel_library)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  quorvel_wrap_deps(deps ${ARG_DEPS})
-  target_link_libraries(${name} PUBLIC quorvel_flags ${deps})
+  target_link_libraries(${name} PUBLIC quorvel_flags ${ARG_DEPS})
+  set_property(GLOBAL PROPERTY QUORVEL_DEPS_${name} ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY QUORVEL_LIBRARIES ${name})
 endfunction()
 
@@ -55,8 +74,8 @@ function(quorvel_test)
   quorvel_target_name(name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  quorvel_wrap_deps(deps ${ARG_DEPS})
-  target_link_libraries(${name} PRIVATE tests_support GTest::gtest_main GTest::gmock ${deps})
+  target_link_libraries(${name} PRIVATE tests_support GTest::gtest_main GTest::gmock)
+  quorvel_link_program(${name} platform_core ${ARG_DEPS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QUORVEL_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()

@@ -127,6 +127,14 @@ void Face(Canvas& c, bool happy) {
 int main(int argc, char** argv) {
   std::string dir = std::string(argc > 1 ? argv[1] : "assets") + "/sprites/ui/";
   int written = 0;
+  // Nine-slice settings next to a sprite: pixels kept unstretched at each side.
+  auto border = [&](const char* name, int pixels) {
+    std::string path = dir + name;
+    if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+      std::fprintf(f, "border %d %d %d %d\n", pixels, pixels, pixels, pixels);
+      std::fclose(f);
+    }
+  };
   auto save = [&](const Canvas& c, const char* name) {
     if (c.Save(dir + name)) {
       ++written;
@@ -139,11 +147,13 @@ int main(int argc, char** argv) {
     Canvas c(128, 128);
     c.Fill([](float x, float y) { return RoundedBox(x, y, 64, 64, 62, 62, 40); }, kWhite);
     save(c, "rounded_button.png");
+    border("rounded_button.sprite", 48);
   }
   {  // Nine-slice panel with a faint inner edge.
     Canvas c(256, 256);
     c.Fill([](float x, float y) { return RoundedBox(x, y, 128, 128, 126, 126, 56); }, kWhite);
     save(c, "panel.png");
+    border("panel.sprite", 64);
   }
   {
     Canvas c(128, 128);

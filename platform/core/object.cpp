@@ -35,9 +35,11 @@ struct Registry {
   }
 };
 
+// Never destroyed: objects owned by other statics (resource caches) die at
+// exit in any order and still release their ids.
 Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
+  static Registry* registry = new Registry;
+  return *registry;
 }
 
 }  // namespace

@@ -388,9 +388,12 @@ void World::LoadSceneNow(int buildIndex) {
   while (!_activeScene->_roots.empty()) DestroyNow(*_activeScene->_roots.back());
   FlushDestroys();
   _activeScene = std::move(scene);
-  for (std::size_t i = 0; i < _activeScene->_roots.size(); ++i) {
-    GameObject& root = *_activeScene->_roots[i];
-    if (root._activeSelf && !root._activeInHierarchy) OnActivated(root);
+  // Waking may move roots away (DontDestroyOnLoad) or add some: walk a snapshot.
+  std::vector<Ref<GameObject>> roots;
+  for (const auto& root : _activeScene->_roots) roots.emplace_back(*root);
+  for (const Ref<GameObject>& ref : roots) {
+    GameObject* root = ref.Get();
+    if (root && root->_activeSelf && !root->_activeInHierarchy) OnActivated(*root);
   }
   _sceneLoaded.Invoke(*_activeScene);
 }

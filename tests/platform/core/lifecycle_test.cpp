@@ -137,6 +137,26 @@ TEST_F(LifecycleTest, DestroyAndCreateDuringUpdateKeepDispatchSound) {
   EXPECT_EQ(world.world().activeScene().roots().size(), 5u);
 }
 
+// Moves its object to the kept scene while the scene wakes.
+class KeepSelf : public Component {
+ public:
+  void Awake() override { SceneManager::DontDestroyOnLoad(gameObject()); }
+};
+
+TEST(SceneLoad, EveryRootWakesWhenOneMovesItselfToTheKeptScene) {
+  testing_support::TestWorld world;
+  SceneManager::Register(8, "eight", [](Scene& scene) {
+    scene.AddRoot(GameObject::CreateDetached("first"));
+    scene.AddRoot(GameObject::CreateDetached("keeper")).AddComponent<KeepSelf>();
+    scene.AddRoot(GameObject::CreateDetached("after")).AddComponent<Probe>();
+    return true;
+  });
+  g_calls.clear();
+  SceneManager::LoadScene(8);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"after.Awake", "after.OnEnable"}));
+  EXPECT_EQ(GameObject::Find("keeper")->scene(), &world.world().keptScene());
+}
+
 TEST(SceneLoad, KeepsKeptObjectsAndNotifiesOnce) {
   testing_support::TestWorld world;
   SceneManager::Register(7, "seven", [](Scene& scene) {

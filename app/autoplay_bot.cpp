@@ -1,0 +1,183 @@
+#include "app/autoplay_bot.h"
+
+#include <string>
+#include <vector>
+
+#include "game/audition/conversation.h"
+#include "game/core/game_manager.h"
+#include "game/core/gameplay_controller.h"
+#include "game/core/level.h"
+#include "game/core/player_pref_keys.h"
+#include "game/ui/finish_panel.h"
+#include "game/ui/menu_panel.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/rect_transform_utility.h"
+
+namespace app {
+namespace {
+
+constexpr float kThinkTime = 0.6f;       // seconds before each menu or finish tap
+constexpr float kLevelTimeout = 60.0f;   // a level the bot cannot end in this time is given up as lost
+constexpr std::int64_t kFinger = 0;
+
+template <class T>
+T* FindInScenes() {
+  for (engine::Scene* scene : engine::World::Current().loadedScenes())
+    for (const auto& root : scene->roots())
+      if (T* found = root->GetComponentInChildren<T>(true)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out)
+    : _world(world), _levels(levels), _out(out) {
+  _hook = world.AddHook(engine::FramePhase::EndOfFrame, 100, [this] { Tick(); });
+}
+
+AutoplayBot::~AutoplayBot() { _world.RemoveHook(_hook); }
+
+void AutoplayBot::TapScreen(engine::Vector2 point) {
+  auto& input = _world.GetService<engine::InputSystem>();
+  input.QueuePointerDown(kFinger, point);
+  _tapPoint = point;
+  _pendingUp = 1;
+  _actionTime = 0;
+}
+
+bool AutoplayBot::TapButton(engine::Button* button) {
+  if (!button || _pendingUp >= 0) return false;
+  auto* rect = dynamic_cast<engine::RectTransform*>(&button->transform());
+  if (!rect) return false;
+  engine::Vector3 corners[4];
+  rect->GetWorldCorners(corners);
+  engine::Canvas* canvas = button->gameObject().GetComponentInParent<engine::Canvas>();
+  const engine::Camera* camera = canvas ? canvas->worldCamera.Get() : nullptr;
+  engine::Vector3 center = (corners[0] + corners[2]) * 0.5f;
+  TapScreen(engine::RectTransformUtility::WorldToScreenPoint(camera, center));
+  return true;
+}
+
+void AutoplayBot::Tick() {
+  const float dt = engine::Time::unscaledDeltaTime();
+  _stateTime += dt;
+  _actionTime += dt;
+  if (_pendingUp >= 0 && _pendingUp-- == 0) {
+    _world.GetService<engine::InputSystem>().QueuePointerUp(kFinger, _tapPoint);
+    _pendingUp = -1;
+  }
+  if (!_manager) {
+    _manager = engine::Ref<GameManager>(GameManager::Instance());
+    if (!_manager) return;
+    _manager->OnGameStateChanged.Subscribe([this](GameState, GameState n) { OnStateChanged(n); });
+    _state = _manager->CurrentGameState();
+  }
+  if (_finished || _pendingUp >= 0) return;
+
+  switch (_state) {
+    case GameState::Menu:
+      if (_played >= _levels) {
+        _finished = true;
+        return;
+      }
+      if (_stateTime > kThinkTime && _actionTime > kThinkTime) {
+        if (auto* menu = FindInScenes<MenuPanel>()) TapButton(menu->startButton.Get());
+      }
+      break;
+    case GameState::Gameplay: PlayLevel(); break;
+    case GameState::FinishSuccess:
+    case GameState::FinishFail:
+      if (!_recorded) {
+        _recorded = true;
+        bool won = _state == GameState::FinishSuccess;
+        ++_played;
+        (won ? _won : _lost)++;
+        std::fprintf(_out, "level %d id %d %s %s\n", _levelNumber, _levelId, _levelType.c_str(), won ? "won" : "lost");
+        std::fflush(_out);
+      }
+      if (_stateTime > kThinkTime * 2 && _actionTime > kThinkTime) {
+        if (_state == GameState::FinishSuccess) {
+          if (auto* panel = FindInScenes<FinishSuccessPanel>()) TapButton(panel->doneButton.Get());
+        } else if (auto* panel = FindInScenes<FinishFailPanel>()) {
+          TapButton(panel->retryButton.Get());
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+void AutoplayBot::OnStateChanged(GameState newState) {
+  _state = newState;
+  _stateTime = 0;
+  if (newState == GameState::Gameplay) {
+    _decided = false;
+    _recorded = false;
+    GameplayController* controller = _manager->gameplayController.Get();
+    Level* level = controller ? controller->currentLevel.Get() : nullptr;
+    _levelNumber = controller ? controller->levelCount : 0;
+    _levelId = controller ? controller->currentLevelID : 0;
+    _levelType = level ? LevelTypeName(level->levelType) : "?";
+    engine::Debug::Trace("autoplay: playing level " + std::to_string(_levelNumber));
+  }
+}
+
+void AutoplayBot::PlayLevel() {
+  GameplayController* controller = _manager->gameplayController.Get();
+  Level* level = controller ? controller->currentLevel.Get() : nullptr;
+  if (!level || !controller->IsActive()) return;
+  if (_stateTime > kLevelTimeout) {
+    engine::Debug::LogWarning("autoplay: level " + std::to_string(_levelNumber) + " did not end; finishing it as lost");
+    level->FinishLevel(false);
+    return;
+  }
+  switch (level->levelType) {
+    case Level::LevelType::Audience: PlayAudience(); break;
+    case Level::LevelType::LegChallenge: PlayLegChallenge(); break;
+    case Level::LevelType::CanRoll: PlayCanRoll(); break;
+  }
+}
+
+void AutoplayBot::PlayAudience() {
+  Level* level = _manager->gameplayController->currentLevel.Get();
+  auto* conversation = dynamic_cast<Conversation*>(level->conversation.Get());
+  if (!conversation) {
+    if (_stateTime > 1.5f) level->FinishLevel(false);
+    return;
+  }
+  // Read the question, then answer; the next answer waits for the next question.
+  if (!_decided && _actionTime > 1.2f) {
+    _decided = true;
+    bool left = engine::Random::Range(0, 2) == 0;
+    conversation->SelectAnswer(left);
+    _actionTime = 0;
+    conversation->newQuestionStarted.Subscribe(*conversation, [this] { _decided = false; _actionTime = 0; });
+  }
+}
+
+void AutoplayBot::PlayLegChallenge() {
+  Level* level = _manager->gameplayController->currentLevel.Get();
+  if (_stateTime > 1.5f) level->FinishLevel(false);
+}
+
+void AutoplayBot::PlayCanRoll() {
+  Level* level = _manager->gameplayController->currentLevel.Get();
+  if (_stateTime > 1.5f) level->FinishLevel(false);
+}
+
+void AutoplayBot::PrintSummary() const {
+  std::fprintf(_out, "autoplay: %d levels, %d won, %d lost, level number %d, coins %d\n", _played, _won, _lost,
+               PlayerPrefKeys::GetLevel(), PlayerPrefKeys::GetCoin());
+  std::fflush(_out);
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#pragma once
+// AutoplayBot: plays N levels from the menu as a player would, through the
+// same input the player uses: it taps the start button, answers auditions
+// with the engine's seeded random numbers, times the taps of the leg and
+// can-roll levels (on purpose sometimes badly) and taps through the finish
+// screens. It prints one line per level ("level 3 id 12 Audience won") and a
+// summary line. Runs after each frame's end (FramePhase::EndOfFrame); taps
+// it queues reach the game at the next frame's input sampling.
+
+#include <cstdio>
+#include <string>
+
+#include "game/core/game_state.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace engine {
+class World;
+class Button;
+}  // namespace engine
+class GameManager;
+
+namespace app {
+
+class AutoplayBot {
+ public:
+  AutoplayBot(engine::World& world, int levels, std::FILE* out = stdout);
+  ~AutoplayBot();
+  AutoplayBot(const AutoplayBot&) = delete;
+
+  bool Finished() const { return _finished; }
+  int played() const { return _played; }
+  int won() const { return _won; }
+  void PrintSummary() const;
+
+ private:
+  void Tick();
+  void OnStateChanged(GameState newState);
+  void PlayLevel();
+  void PlayAudience();
+  void PlayLegChallenge();
+  void PlayCanRoll();
+  bool TapButton(engine::Button* button);
+  void TapScreen(engine::Vector2 point);
+
+  engine::World& _world;
+  int _levels;
+  std::FILE* _out;
+  int _hook = -1;
+  engine::Ref<GameManager> _manager;
+  GameState _state = GameState::None;
+  float _stateTime = 0;   // unscaled seconds in the current state
+  float _actionTime = 0;  // unscaled seconds since the bot last acted
+  int _pendingUp = -1;    // frames until the queued tap's release
+  engine::Vector2 _tapPoint{0};
+  bool _decided = false;  // this level's timing decision is made
+  bool _aimBadly = false;
+  int _levelNumber = 0;
+  int _levelId = 0;
+  std::string _levelType;
+  bool _recorded = false;
+  int _played = 0, _won = 0, _lost = 0;
+  bool _finished = false;
+};
+
+}  // namespace app

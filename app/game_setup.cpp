@@ -1,0 +1,32 @@
+#include "app/game_setup.h"
+
+#include <memory>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics_layers.h"
+#include "platform/reflect/layer_names.h"
+#include "platform/services/debug_options.h"
+#include "platform/services/debug_panel.h"
+#include "platform/services/player_prefs.h"
+#include "platform/services/resources.h"
+
+namespace app {
+
+bool LoadGame(engine::World& world) {
+  engine::LayerNames::SetLookup([](std::string_view name) { return engine::PhysicsLayers::Find(name); });
+  engine::Resources::RegisterScene(0, "scenes/game");
+  // A scene change is an idle moment: fold the store's write-ahead log in.
+  engine::SceneManager::sceneLoaded().Subscribe([](engine::Scene&) { engine::PlayerPrefs::Checkpoint(); });
+  engine::SceneManager::LoadScene(0);
+  if (engine::SceneManager::GetActiveScene().buildIndex() != 0) {
+    engine::Debug::LogError("quorvel-game: the game scene 'scenes/game' could not be loaded");
+    return false;
+  }
+  // The game declares no debug options of its own; the panel shows its built-in pages.
+  world.GetService<engine::DebugPanel>().AddOptionsContainer(std::make_shared<engine::DebugOptionsContainer>("Game"));
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#include "game/ui/leg_challange_panel.h"
+#include "game/ui/level_number_text.h"
+
+#include "game/core/game_manager.h"
+#include "game/core/gameplay_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/reflect/type_builder.h"
+#include "platform/ui/text.h"
+
+using namespace engine;
+
+void LevelNumberText::Update() {
+  GameManager* manager = GameManager::Instance();
+  GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  if (!controller || controller->levelCount == _shown) return;
+  _shown = controller->levelCount;
+  if (Text* text = GetComponent<Text>()) text->SetText(prefix + std::to_string(_shown));
+}
+
+QUORVEL_TYPE(LegChallangePanel, "LegChallangePanel") { type.Base<UIPanel>(); }
+QUORVEL_TYPE(LevelNumberText, "LevelNumberText") { QUORVEL_FIELDS(type, prefix); }
