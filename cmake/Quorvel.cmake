@@ -67,15 +67,21 @@ function(quorvel_library)
   set_property(GLOBAL APPEND PROPERTY QUORVEL_LIBRARIES ${name})
 endfunction()
 
-# quorvel_test(DEPS <targets...>): one test program of every .cpp in the
-# folder, registered test by test with CTest.
+# quorvel_test([NO_LEAK_CHECK] DEPS <targets...>): one test program of every
+# .cpp in the folder, registered test by test with CTest. NO_LEAK_CHECK is for
+# programs that drive the GL driver and its worker threads, under which
+# LeakSanitizer's exit-time scan itself crashes now and then; AddressSanitizer
+# and UBSan still check them.
 function(quorvel_test)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_LEAK_CHECK" "" "DEPS" ${ARGN})
   quorvel_target_name(name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tests_support GTest::gtest_main GTest::gmock)
   quorvel_link_program(${name} platform_core ${ARG_DEPS})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;QUORVEL_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+  if(ARG_NO_LEAK_CHECK)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/no_leak_check.cpp)
+  endif()
+  # The environment (offscreen video, dummy audio) comes from the test preset.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
