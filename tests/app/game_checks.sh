@@ -1,0 +1,36 @@
+#!/bin/sh
+# End-to-end checks of quorvel-game, run by CTest: game_checks.sh GAME CHECK
+set -eu
+game=$1
+check=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+here=$(dirname "$0")
+
+case "$check" in
+  start-button)
+    # Tapping the menu's start button reaches the gameplay state.
+    "$game" --headless --frames 330 --data-dir "$work/data" --input-script "$here/scripts/tap_start.txt" \
+      --trace --log-file "$work/log.txt" >/dev/null
+    grep -q "trace: GameState Menu -> Gameplay" "$work/log.txt"
+    ;;
+  damaged-store)
+    # A garbage store is moved aside with one error; the game starts fresh.
+    mkdir -p "$work/data"
+    printf 'this is not a database, just garbage bytes\n%.0s' 1 2 3 4 5 6 7 8 > "$work/data/prefs.sqlite"
+    "$game" --headless --frames 30 --data-dir "$work/data" --log-file "$work/log.txt" >/dev/null 2>&1
+    test "$(grep -c '^error' "$work/log.txt")" -eq 1
+    ls "$work/data" | grep -q 'prefs.sqlite.damaged'
+    test -f "$work/data/prefs.sqlite"
+    ;;
+  autoplay)
+    # The bot plays six levels and says so in its summary.
+    "$game" --headless --autoplay 6 --seed 1 --data-dir "$work/data" > "$work/out.txt"
+    grep -q "^autoplay: 6 levels, " "$work/out.txt"
+    test "$(grep -c '^level ' "$work/out.txt")" -eq 6
+    ;;
+  *)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
