@@ -13,6 +13,10 @@
 #include <memory>
 #include <string>
 
+#if defined(QUORVEL_SANITIZE) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -136,6 +140,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   Application::SetHeadless(options.headless);
+#if defined(QUORVEL_SANITIZE) && __has_include(<sanitizer/lsan_interface.h>)
+  // Sanitizer builds: check for leaks now, before the GL driver starts (the
+  // end-of-process check can crash reading the driver's thread-local data).
+  __lsan_do_leak_check();
+#endif
   Display display;
   DisplayOptions displayOptions;
   displayOptions.headless = options.headless;

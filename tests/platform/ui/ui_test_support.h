@@ -6,6 +6,11 @@
 
 #include <string>
 
+#if defined(QUORVEL_SANITIZE) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define UI_TESTING_LEAK_CHECK_BEFORE_GL 1
+#endif
+
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/render/display.h"
@@ -35,9 +40,17 @@ inline engine::Canvas& MakeCanvas(int width = 1080, int height = 1920, const std
 }
 
 // The process's headless display with a GL context, opened on first use.
+//
+// Under the sanitizers the process's leak check runs once, here, before
+// the GL driver starts: LeakSanitizer's end-of-process check can crash
+// reading the driver's thread-local blocks (depending on the program's
+// layout), so GL tests are checked for leaks up to this point only.
 inline engine::Display& SharedDisplay() {
   static engine::Display display;
   if (!display.isOpen()) {
+#ifdef UI_TESTING_LEAK_CHECK_BEFORE_GL
+    __lsan_do_leak_check();
+#endif
     engine::DisplayOptions options;
     options.headless = true;
     options.graphics = true;
