@@ -1,0 +1,39 @@
+// Data-file names of the physics components:
+//
+//   {"type": "BoxCollider", "fields": {"size": [4, 0.2, 4], "isTrigger": false}},
+//   {"type": "Rigidbody", "fields": {"mass": 0.4, "drag": 0.1, "isKinematic": false}}
+
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/cylinder_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/reflect/type_builder.h"
+
+namespace engine {
+
+QUORVEL_TYPE(Collider, "Collider") { QUORVEL_FIELDS(type, isTrigger, friction, bounciness, center); }
+QUORVEL_TYPE(BoxCollider, "BoxCollider") {
+  type.Base<Collider>();
+  QUORVEL_FIELDS(type, size);
+}
+QUORVEL_TYPE(SphereCollider, "SphereCollider") {
+  type.Base<Collider>();
+  QUORVEL_FIELDS(type, radius);
+}
+QUORVEL_TYPE(CapsuleCollider, "CapsuleCollider") {
+  type.Base<Collider>();
+  QUORVEL_FIELDS(type, radius, height, direction);
+}
+QUORVEL_TYPE(CylinderCollider, "CylinderCollider") {
+  type.Base<Collider>();
+  QUORVEL_FIELDS(type, radius, height, direction);
+}
+QUORVEL_TYPE(Rigidbody, "Rigidbody") {
+  QUORVEL_FIELDS(type, mass, drag, angularDrag, useGravity, isKinematic, maxAngularVelocity);
+  type.Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
+      .Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity);
+}
+
+}  // namespace engine
