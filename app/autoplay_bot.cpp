@@ -8,8 +8,11 @@
 #include "game/core/gameplay_controller.h"
 #include "game/core/level.h"
 #include "game/core/player_pref_keys.h"
+#include "game/legchallenge/leg_ik_controller.h"
+#include "game/legchallenge/reward.h"
 #include "game/ui/finish_panel.h"
 #include "game/ui/menu_panel.h"
+#include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -166,7 +169,24 @@ void AutoplayBot::PlayAudience() {
 
 void AutoplayBot::PlayLegChallenge() {
   Level* level = _manager->gameplayController->currentLevel.Get();
-  if (_stateTime > 1.5f) level->FinishLevel(false);
+  auto* legs = level->gameObject().GetComponentInChildren<LegIKController>();
+  if (!legs) {
+    if (_stateTime > 1.5f) level->FinishLevel(false);
+    return;
+  }
+  if (!_decided) {
+    // One level in three the bot taps on purpose when the foot would land on the cake.
+    _decided = true;
+    _aimBadly = engine::Random::Range(0, 3) == 0;
+  }
+  if (!legs->isActive || legs->IsStepping() || _stateTime < 0.8f || _actionTime < 0.5f) return;
+  if (!legs->IsLegOverStairs()) return;
+  Reward* reward = legs->RewardBelowLeg();
+  if (!reward) return;
+  const bool cash = reward->rewardType == Reward::RewardType::Cash;
+  const bool cake = reward->rewardType == Reward::RewardType::Cake;
+  // The tap reaches the game at the next frame's input, while the foot is where the bot saw it.
+  if (_aimBadly ? cake : cash) TapScreen({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
 }
 
 void AutoplayBot::PlayCanRoll() {
