@@ -11,11 +11,13 @@
 #include "platform/services/debug_panel.h"
 #include "platform/services/player_prefs.h"
 #include "platform/services/resources.h"
+#include "platform/ui/sprite.h"
 
 namespace app {
 
 bool LoadGame(engine::World& world) {
   engine::LayerNames::SetLookup([](std::string_view name) { return engine::PhysicsLayers::Find(name); });
+  engine::RegisterSpriteLoader();  // the scene names its sprites before any image exists
   engine::Resources::RegisterScene(0, "scenes/game");
   // A scene change is an idle moment: fold the store's write-ahead log in.
   engine::SceneManager::sceneLoaded().Subscribe([](engine::Scene&) { engine::PlayerPrefs::Checkpoint(); });
