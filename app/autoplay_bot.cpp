@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/audition/conversation.h"
+#include "game/audition/director_audience_panel_controller.h"
+#include "game/ui/ui_button.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/level.h"
@@ -152,18 +154,29 @@ void AutoplayBot::PlayLevel() {
 
 void AutoplayBot::PlayAudience() {
   Level* level = _manager->gameplayController->currentLevel.Get();
-  auto* conversation = dynamic_cast<Conversation*>(level->conversation.Get());
-  if (!conversation) {
+  auto* conversation = Level::Entry<Conversation>(level->conversation);
+  auto* panel = FindInScenes<DirectorAudiencePanelController>();
+  if (!conversation || !panel) {
     if (_stateTime > 1.5f) level->FinishLevel(false);
     return;
   }
-  // Read the question, then answer; the next answer waits for the next question.
-  if (!_decided && _actionTime > 1.2f) {
+  if (!_decided) {
+    // The opening question is shown as gameplay starts; every later one is announced.
     _decided = true;
-    bool left = engine::Random::Range(0, 2) == 0;
-    conversation->SelectAnswer(left);
+    _questionReady = true;
     _actionTime = 0;
-    conversation->newQuestionStarted.Subscribe(*conversation, [this] { _decided = false; _actionTime = 0; });
+    conversation->newQuestionStarted.Subscribe(*conversation, [this] {
+      _questionReady = true;
+      _actionTime = 0;
+    });
+  }
+  // Read the question, then tap an answer.
+  if (!_questionReady || _actionTime < 1.2f) return;
+  const bool left = engine::Random::Range(0, 2) == 0;
+  UIButton* answer = (left ? panel->leftButton : panel->rightButton).Get();
+  if (answer && TapButton(answer->GetComponent<engine::Button>())) {
+    _questionReady = false;
+    engine::Debug::Trace(std::string("autoplay: answer ") + (left ? "left" : "right"));
   }
 }
 

@@ -55,6 +55,7 @@ class AutoplayBot {
   engine::Vector2 _tapPoint{0};
   bool _decided = false;  // this level's timing decision is made
   bool _aimBadly = false;
+  bool _questionReady = false;  // an audition question waits for an answer
   int _levelNumber = 0;
   int _levelId = 0;
   std::string _levelType;

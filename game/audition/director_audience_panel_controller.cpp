@@ -53,7 +53,7 @@ void DirectorAudiencePanelController::OnShowPanel() {
   // the old conversation's subscription goes first.
   if (Conversation* old = conversation.Get(); old && _questionSubscription)
     old->newQuestionStarted.Unsubscribe(_questionSubscription);
-  conversation = Ref<Conversation>::From(CurrentLevel()->conversation);
+  conversation = Ref<Conversation>(Level::Entry<Conversation>(CurrentLevel()->conversation));
   if (Conversation* c = conversation.Get())
     _questionSubscription = c->newQuestionStarted.Subscribe(*this, [this] { UpdateQuestionTexts(); });
 }

@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 
 namespace engine {
@@ -30,9 +31,20 @@ class Level : public engine::Component {
   engine::Ref<engine::Camera> camera;     // handed to the input handler on the first frame
   LevelType levelType = LevelType::Audience;
   // The mini-game entry points: the question graph of an Audience level,
-  // the hand of a CanRoll level; empty otherwise.
+  // the hand of a CanRoll level; empty otherwise. The game core does not
+  // know the mini-games' types: read them through Entry<T>().
   engine::Ref<engine::Component> conversation;
   engine::Ref<engine::Component> handController;
+
+  // The T that `entry` names: the component itself, or the T on the object
+  // it sits on (a data file naming an object gives its first component).
+  template <class T>
+  static T* Entry(const engine::Ref<engine::Component>& entry) {
+    engine::Component* c = entry.Get();
+    if (!c) return nullptr;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+    return c->GetComponent<T>();
+  }
 };
 
 const char* LevelTypeName(Level::LevelType type);
