@@ -11,6 +11,7 @@
 #include "platform/services/debug_panel.h"
 #include "platform/services/player_prefs.h"
 #include "platform/services/resources.h"
+#include "platform/ui/debug_overlay.h"
 #include "platform/ui/sprite.h"
 
 namespace app {
@@ -28,6 +29,7 @@ bool LoadGame(engine::World& world) {
   }
   // The game declares no debug options of its own; the panel shows its built-in pages.
   world.GetService<engine::DebugPanel>().AddOptionsContainer(std::make_shared<engine::DebugOptionsContainer>("Game"));
+  world.GetService<engine::DebugOverlay>();
   return true;
 }
 

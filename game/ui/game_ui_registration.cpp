@@ -5,6 +5,7 @@
 #include "game/core/gameplay_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/reflect/type_builder.h"
+#include "platform/services/debug_panel.h"
 #include "platform/ui/text.h"
 
 using namespace engine;
@@ -15,6 +16,7 @@ void LevelNumberText::Update() {
   if (!controller || controller->levelCount == _shown) return;
   _shown = controller->levelCount;
   if (Text* text = GetComponent<Text>()) text->SetText(prefix + std::to_string(_shown));
+  DebugPanel::Current().SetLevel(_shown);
 }
 
 QUORVEL_TYPE(LegChallangePanel, "LegChallangePanel") { type.Base<UIPanel>(); }

@@ -1,0 +1,102 @@
+#include "platform/ui/debug_overlay.h"
+
+#include <sstream>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/services/debug_panel.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_image.h"
+
+namespace engine {
+namespace {
+constexpr float kRefreshSeconds = 0.25f;
+}
+
+DebugOverlay::DebugOverlay(World& world) : _world(world) {
+  world.GetService<DebugPanel>();
+  // Right after input sampling, so the toggle is seen in the frame it happens.
+  _inputHook = world.AddHook(FramePhase::Input, InputSystem::kSampleOrder + 10, [this] { Poll(); });
+  _refreshHook = world.AddHook(FramePhase::AfterLateUpdate, 900, [this] { Refresh(); });
+}
+
+DebugOverlay::~DebugOverlay() {
+  _world.RemoveHook(_inputHook);
+  _world.RemoveHook(_refreshHook);
+}
+
+void DebugOverlay::Poll() {
+  DebugPanelInput input;
+  input.f1Pressed = Input::GetKeyDown(KeyCode::F1);
+  input.backquotePressed = Input::GetKeyDown(KeyCode::BackQuote);
+  input.touchCount = Input::touchCount();
+  _world.GetService<DebugPanel>().HandleInput(input);
+}
+
+void DebugOverlay::Build() {
+  GameObject& root = GameObject::Create("DebugOverlay");
+  SceneManager::DontDestroyOnLoad(root);
+  root.AddComponent<RectTransform>();
+  Canvas& canvas = root.AddComponent<Canvas>();
+  canvas.sortingOrder = 32000;
+
+  GameObject& back = GameObject::Create("Back", &root.transform());
+  auto& backRect = back.AddComponent<RectTransform>();
+  backRect.SetAnchorMin({0, 0});
+  backRect.SetAnchorMax({1, 1});
+  backRect.SetSizeDelta({0, 0});
+  back.AddComponent<UIImage>().SetColor(Color{0.08f, 0.07f, 0.16f, 0.82f});
+
+  GameObject& label = GameObject::Create("Text", &root.transform());
+  auto& rect = label.AddComponent<RectTransform>();
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({1, 1});
+  rect.SetSizeDelta({-80, -160});
+  Text& text = label.AddComponent<Text>();
+  text.SetFontSize(34);
+  text.SetAlignment(TextAnchor::UpperLeft);
+  text.SetColor(Color{0.95f, 0.95f, 1.0f, 1.0f});
+  text.raycastTarget = false;
+  _root = Ref<GameObject>(root);
+  _text = Ref<Text>(text);
+}
+
+void DebugOverlay::Refresh() {
+  DebugPanel& panel = _world.GetService<DebugPanel>();
+  if (!panel.isVisible()) {
+    if (GameObject* root = _root.Get(); root && root->activeSelf()) root->SetActive(false);
+    return;
+  }
+  if (!_root) Build();
+  GameObject* root = _root.Get();
+  if (!root->activeSelf()) {
+    root->SetActive(true);
+    _sinceRefresh = kRefreshSeconds;
+  }
+  _sinceRefresh += Time::unscaledDeltaTime();
+  if (_sinceRefresh < kRefreshSeconds) return;
+  _sinceRefresh = 0;
+  std::ostringstream out;
+  out.precision(3);
+  out << "DEBUG  (F1 or ` to close)\n\n";
+  out << "FPS " << panel.frameRate() << "    time scale " << panel.timeScale() << "\n";
+  if (!panel.levelText().empty()) out << "level " << panel.levelText() << "\n";
+  for (const auto& container : panel.optionsContainers()) {
+    out << "\n[" << container->name() << "]";
+    if (container->options().empty()) out << " no options";
+    out << "\n";
+    for (const auto& option : container->options()) out << "  " << option.name() << "\n";
+  }
+  out << "\nlog\n";
+  const int count = panel.logLineCount();
+  for (int i = std::max(0, count - kShownLogLines); i < count; ++i) out << panel.logLine(i).text << "\n";
+  if (Text* text = _text.Get()) text->SetText(out.str());
+}
+
+}  // namespace engine
