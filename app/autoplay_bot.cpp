@@ -10,6 +10,8 @@
 #include "game/core/gameplay_controller.h"
 #include "game/core/level.h"
 #include "game/core/player_pref_keys.h"
+#include "game/canroll/accuracy_edited.h"
+#include "game/canroll/can_roll_panel.h"
 #include "game/legchallenge/leg_ik_controller.h"
 #include "game/legchallenge/reward.h"
 #include "game/ui/finish_panel.h"
@@ -204,7 +206,25 @@ void AutoplayBot::PlayLegChallenge() {
 
 void AutoplayBot::PlayCanRoll() {
   Level* level = _manager->gameplayController->currentLevel.Get();
-  if (_stateTime > 1.5f) level->FinishLevel(false);
+  auto* panel = FindInScenes<CanRollPanel>();
+  AccuracyEdited* bar = panel ? panel->accuracyMechanicWidget.Get() : nullptr;
+  if (!bar) {
+    if (_stateTime > 1.5f) level->FinishLevel(false);
+    return;
+  }
+  if (!_decided) {
+    // One throw in three is timed on purpose outside the green area.
+    _decided = true;
+    _tapped = false;
+    _aimBadly = engine::Random::Range(0, 3) == 0;
+  }
+  if (_tapped || _stateTime < 1.0f) return;
+  // The tap is seen at the next frame's input: judge the pin where it will be then.
+  const float score = bar->ScoreIn(engine::Time::deltaTime());
+  if (_aimBadly ? score == 0.0f : score == 1.0f) {
+    TapScreen({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.35f});
+    _tapped = true;
+  }
 }
 
 void AutoplayBot::PrintSummary() const {

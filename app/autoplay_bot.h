@@ -56,6 +56,7 @@ class AutoplayBot {
   bool _decided = false;  // this level's timing decision is made
   bool _aimBadly = false;
   bool _questionReady = false;  // an audition question waits for an answer
+  bool _tapped = false;         // the can-roll throw is made
   int _levelNumber = 0;
   int _levelId = 0;
   std::string _levelType;

@@ -14,8 +14,13 @@ import os
 
 # The level cycle, as LevelData asset names under assets/levels/.
 LEVEL_NAMES = os.environ.get('LEVELS', ' '.join([
-    'placeholder_audience_data', 'level_20', 'placeholder_can_data', 'level_21',
+    'level_01', 'level_02', 'level_20', 'level_30', 'level_03', 'level_21', 'level_31',
 ])).split()
+
+# The can roll's panel (accuracy bar and hint) and the coin counter with its pool.
+CAN_ROLL_PANEL = json.loads(r'''{"name": "CanRollPanel", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}}, {"type": "CanvasGroup", "fields": {}}, {"type": "CanRollPanel", "fields": {"accuracyMechanicWidget": "Game/UI/GameplayPanel/CanRollPanel/AccuracyBar"}}], "children": [{"name": "Hint", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5], "sizeDelta": [1000, 100], "anchoredPosition": [0, 200]}}, {"type": "Text", "fields": {"text": "TAP when the pin is in the green!", "font": "DejaVuSans-Bold", "fontSize": 52, "color": "#3D3A63", "alignment": "MiddleCenter", "raycastTarget": false}}]}, {"name": "AccuracyBar", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5], "sizeDelta": [840, 90], "anchoredPosition": [0, 1560]}}, {"type": "AccuracyEdited", "fields": {"gradientColorImage": "Game/UI/GameplayPanel/CanRollPanel/AccuracyBar/Bar", "pinImage": "Game/UI/GameplayPanel/CanRollPanel/AccuracyBar/Bar/Pin", "correctAreaSolidifyFactor": 0.5}}], "children": [{"name": "Bar", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [800, 56], "anchoredPosition": [0, 0]}}, {"type": "Quorvel.UI.Widgets.GradientColorImage", "fields": {"sprite": "sprite:sprites/ui/rounded_button", "type": "Sliced"}}], "children": [{"name": "Pin", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [22, 110], "anchoredPosition": [-244, 13]}}, {"type": "Image", "fields": {"color": "#3D3A63"}}]}]}]}]}''')
+COIN_COUNTER = json.loads(r'''[{"name": "CoinPanel", "components": [{"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "sizeDelta": [300, 110], "anchoredPosition": [-190, -110]}}, {"type": "Image", "fields": {"sprite": "sprite:sprites/ui/rounded_button", "type": "Sliced", "color": "#FFFFFFCC"}}, {"type": "Animator"}], "children": [{"name": "Icon", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [80, 80], "anchoredPosition": [60, 0]}}, {"type": "Image", "fields": {"sprite": "sprite:sprites/ui/coin"}}]}, {"name": "CoinText", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [180, 90], "anchoredPosition": [190, 0]}}, {"type": "Text", "fields": {"text": "0", "font": "DejaVuSans-Bold", "fontSize": 56, "color": "#3D3A63", "alignment": "MiddleCenter", "raycastTarget": false}}]}]}, {"name": "CoinTarget", "components": [{"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "sizeDelta": [10, 10], "anchoredPosition": [-270, -110]}}]}, {"name": "CoinTemplate", "active": false, "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [70, 70], "anchoredPosition": [0, 0]}}, {"type": "Image", "fields": {"sprite": "sprite:sprites/ui/coin", "raycastTarget": false}}]}, {"name": "CoinPool", "components": [{"type": "ObjectPool", "fields": {"poolSize": 20, "poolObject": "Game/UI/CoinTemplate", "poolParent": "Game/UI"}}]}, {"name": "CoinController", "components": [{"type": "CoinController", "fields": {"coinPool": "Game/UI/CoinPool", "coinPanel": "Game/UI/CoinPanel", "targetPoint": "Game/UI/CoinTarget", "coinText": "Game/UI/CoinPanel/CoinText", "coinAnimator": "Game/UI/CoinPanel", "defaultCoin": 1, "moveTime": 0.6, "scaleTime": 0.5}}]}]''')
+
 
 def rect(amin, amax, pos=(0,0), size=(0,0), pivot=(0.5,0.5)):
     return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
@@ -133,8 +138,7 @@ gameplay = panel("GameplayPanel", "GameplayPanel", {
     obj("LevelText", [rect((0.5,1),(0.5,1),(0,-110),(800,120)), text("LEVEL 1", 72, "#3D3A63"),
                       {"type": "LevelNumberText", "fields": {}}]),
     audience, legpanel,
-    panel("CanRollPanel", "UIPanel", {}, [
-        label("Hint", "TAP when the pin is in the green!", 52, "#3D3A63", (0, 200), (1000, 100), (0.5,0), (0.5,0))]),
+    CAN_ROLL_PANEL,
 ])
 
 def finish(name, kind, title, color, emoji, btnName, btnCaption, btnColor, confetti):
@@ -160,7 +164,7 @@ fail = finish("FinishFailPanel", "FinishFailPanel", "OOPS!", "#D6303188", "emoji
 ui = obj("UI", [rect((0,0),(1,1)), {"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}},
     {"type": "UIManager", "fields": {"gameManager": "Game", "loadingPanel": G + "/LoadingPanel", "menuPanel": G + "/MenuPanel",
         "gameplayPanel": G + "/GameplayPanel", "finishSuccessPanel": G + "/FinishSuccessPanel", "finishFailPanel": G + "/FinishFailPanel"}}],
-    [gameplay, menu, success, fail, loading])
+    [gameplay, menu, success, fail] + COIN_COUNTER + [loading])
 
 game = obj("Game", [{"type": "GameManager", "fields": {"gameplayController": "Game/GameplayController", "dynamicSettings": "Game/DynamicSettings"}}], [
     obj("GameplayController", [{"type": "GameplayController", "fields": {"testActive": False, "testLevelID": 0,

@@ -18,6 +18,14 @@ QUORVEL_TYPE(Animation, "Animation") {
       .Method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));
 }
 
-QUORVEL_TYPE(BipedIK, "BipedIK") { QUORVEL_FIELDS(type, weight); }
+QUORVEL_TYPE(IKEffector, "IKEffector") { QUORVEL_FIELDS(type, target, position, rotation, positionWeight, rotationWeight); }
+QUORVEL_TYPE(IKMappingLimb, "IKMappingLimb") { QUORVEL_FIELDS(type, weight, maintainRotationWeight); }
+QUORVEL_TYPE(IKBendGoal, "IKBendGoal") { QUORVEL_FIELDS(type, bendGoal, weight); }
+
+QUORVEL_TYPE(BipedIK, "BipedIK") {
+  QUORVEL_FIELDS(type, weight, leftHandEffector, rightHandEffector, leftFootEffector, rightFootEffector,
+                 leftArmMapping, rightArmMapping, leftLegMapping, rightLegMapping, leftArmBend, rightArmBend,
+                 leftLegBend, rightLegBend);
+}
 
 }  // namespace engine

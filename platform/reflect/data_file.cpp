@@ -559,8 +559,11 @@ class Loader {
     if (type.accepts(target)) return target;
     if (type.refTarget == RefTarget::Component) {
       if (auto* go = dynamic_cast<GameObject*>(target)) {
+        // Every object's first component is its transform: a reference that
+        // any component would fit means the object's behaviour, not that.
         for (const auto& c : go->components())
-          if (type.accepts(c.get())) return c.get();
+          if (c.get() != &go->transform() && type.accepts(c.get())) return c.get();
+        if (type.accepts(&go->transform())) return &go->transform();
         Fail(r.where, "object '" + r.text + "' has no " + TypeName(type) + " component");
       }
     }

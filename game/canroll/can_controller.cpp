@@ -1,0 +1,67 @@
+#include "game/canroll/can_controller.h"
+
+#include <glm/geometric.hpp>
+
+#include "game/legchallenge/reward.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/reflect/type_builder.h"
+#include "platform/tween/delayed_call.h"
+#include "platform/tween/value_tweens.h"
+
+using namespace engine;
+
+void CanController::Start() {
+  _rigidbody = Ref<Rigidbody>(GetComponent<Rigidbody>());
+  if (!_rigidbody) Debug::LogError("CanController '" + name() + "': the can has no Rigidbody; it is never watched");
+}
+
+void CanController::FixedUpdate() {
+  if (!checkSpeed) return;
+  Rigidbody* body = _rigidbody.Get();
+  if (!body) return;
+  if (glm::length(body->velocity()) < kRestSpeed) {
+    checkSpeed = false;
+    FindReward();
+  }
+}
+
+void CanController::OnCollisionEnter(const Collision& collision) {
+  GameObject* other = collision.gameObject();
+  if (!other || !other->CompareTag(kGroundTag) || slowUsed) return;
+  slowUsed = true;
+  tween::DelayedCall(*this, kSlowDownDelay, [this] { SlowDown(); });
+}
+
+void CanController::SlowDown() {
+  Rigidbody* body = _rigidbody.Get();
+  if (!body) return;
+  _slowDown = tween::FromTo(*body, kStartDrag, FinalDrag(), [body](float drag) { body->drag = drag; },
+                            kSlowDownDuration);
+}
+
+void CanController::FindReward() {
+  const int rewardMask = LayerMask::GetMask({kRewardLayer});
+  RaycastHit hit;
+  if (!Physics::Raycast(transform().position() + Vector3(0, 1, 0), Vector3(0, -1, 0), hit, Physics::kInfinity,
+                        rewardMask))
+    return;
+  GameObject* object = hit.gameObject();
+  Reward* reward = object ? object->GetComponent<Reward>() : nullptr;
+  if (!reward) {
+    Debug::LogError("CanController '" + name() + "': '" + (object ? object->name() : std::string("?")) +
+                    "' lies on the layer Reward but carries no Reward; nothing is paid");
+    return;
+  }
+  reward->GiveReward();
+}
+
+QUORVEL_TYPE(CanController, "CanController") {
+  QUORVEL_FIELDS(type, checkSpeed, extraSpeed);
+  type.Method("SlowDown", &CanController::SlowDown);
+}

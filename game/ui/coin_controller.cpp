@@ -1,0 +1,133 @@
+#include "game/ui/coin_controller.h"
+
+#include <string>
+
+#include "game/core/game_manager.h"
+#include "game/core/gameplay_controller.h"
+#include "game/core/object_pool.h"
+#include "game/core/player_pref_keys.h"
+#include "game/legchallenge/cash_reward.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/anim/animation_curve.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/reflect/type_builder.h"
+#include "platform/routine/routine_scheduler.h"
+#include "platform/services/haptics.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+using namespace engine;
+
+namespace {
+
+// "Idle" and the "Scale" bump of the animator's own object.
+std::shared_ptr<AnimatorController> BumpController() {
+  auto bump = std::make_shared<AnimationClip>(CoinController::Scale);
+  bump->wrapMode = AnimationWrapMode::Once;
+  const float peak = CoinController::kBumpScale, length = CoinController::kBumpLength;
+  for (ClipProperty axis : {ClipProperty::ScaleX, ClipProperty::ScaleY, ClipProperty::ScaleZ})
+    bump->SetCurve("", axis, AnimationCurve({{0, 1}, {length * 0.35f, peak}, {length, 1}}));
+  auto controller = std::make_shared<AnimatorController>("CoinCounter");
+  AnimatorControllerLayer& layer = controller->AddLayer("Base");
+  layer.AddState("Idle");
+  layer.AddState(CoinController::Scale, bump);
+  return controller;
+}
+
+}  // namespace
+
+void CoinController::Awake() {
+  if (Animator* animator = coinAnimator.Get(); animator && !animator->controller())
+    animator->SetController(BumpController());
+  if (GameObject* panel = coinPanel.Get())
+    _coinPanelRect = Ref<RectTransform>(dynamic_cast<RectTransform*>(&panel->transform()));
+  UpdateCoinText();
+}
+
+void CoinController::Start() {
+  GameManager* manager = GameManager::Instance();
+  if (GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr)
+    gameplay->OnGameplayStarted.Subscribe(*this, [this] { UpdateCoinText(); });
+  else
+    Debug::LogError("CoinController: no gameplay controller; the counter is not refreshed when a level starts");
+  CashReward::createCoin.Subscribe(*this, [this](int count) { CreateCoin(count); });
+}
+
+void CoinController::UpdateCoinText() {
+  _coin = static_cast<float>(PlayerPrefKeys::GetCoin());
+  ShowCoin();
+}
+
+void CoinController::ShowCoin() {
+  if (Text* text = coinText.Get()) text->SetText(std::to_string(static_cast<int>(_coin)));
+}
+
+void CoinController::CreateCoin(int count) {
+  if (count <= 0) return;
+  if (!coinPool || !targetPoint) {
+    Debug::LogError("CoinController: coinPool and targetPoint must be set; " + std::to_string(count) +
+                    " coins are added without flying");
+    IncreaseCoin(count);
+    return;
+  }
+  StartRoutine(*this, CoinRoutine(count));
+}
+
+Routine CoinController::CoinRoutine(int count) {
+  for (int i = 0; i < count; ++i) {
+    ObjectPool* pool = coinPool.Get();
+    GameObject* object = pool ? pool->GetObjectFromPool() : nullptr;
+    auto* coin = object ? dynamic_cast<RectTransform*>(&object->transform()) : nullptr;
+    if (!coin) {
+      // No coin image to fly: the payment still arrives, all at once.
+      Debug::LogError("CoinController: the coin pool gave no UI object; the rest of the payment is added at once");
+      IncreaseCoin(count - i);
+      co_return;
+    }
+    const int x = Random::Range(-100, 100);
+    const int y = Random::Range(-100, 100);
+    coin->SetAnchoredPosition({static_cast<float>(x), static_cast<float>(y)});
+    MoveCoin(*coin, 1);
+    co_await NextFrame{};
+  }
+}
+
+void CoinController::MoveCoin(RectTransform& coin, int count) {
+  RectTransform& target = *targetPoint;
+  const Vector3 end = target.localPosition();
+  const Vector3 start = coin.localPosition();
+  ++_inFlight;
+  const Ref<CoinController> self(this);
+  const Ref<GameObject> object(&coin.gameObject());
+  Sequence sequence = tween::NewSequence();
+  sequence.Append(tween::MoveLocal(coin, start - (end - start) * 0.2f, moveTime * 0.2f))
+      .Append(tween::MoveLocal(coin, end, moveTime).SetEase(Ease::InCirc))
+      .Join(tween::Scale(coin, Vector3(0.25f), scaleTime).SetEase(Ease::Linear));
+  sequence.SetEase(Ease::Linear).SetTarget(*this).OnComplete([self, object, count] {
+    CoinController* controller = self.Get();
+    if (!controller) return;
+    --controller->_inFlight;
+    Haptics::Current().LightImpact();
+    if (ObjectPool* pool = controller->coinPool.Get()) pool->SendToPool(object.Get(), true);
+    controller->IncreaseCoin(count);
+  });
+}
+
+void CoinController::IncreaseCoin(int count) {
+  const float added = static_cast<float>(count * defaultCoin);
+  _coin += added;
+  PlayerPrefKeys::SetCoin(static_cast<int>(_coin));
+  if (Animator* animator = coinAnimator.Get())
+    if (animator->GetCurrentAnimatorStateInfo(0).normalizedTime > kBumpRestartTime) animator->Play(Scale, 0, 0.0f);
+  ShowCoin();
+}
+
+QUORVEL_TYPE(CoinController, "CoinController") {
+  QUORVEL_FIELDS(type, coinPool, coinPanel, targetPoint, coinText, coinAnimator, defaultCoin, moveTime, scaleTime);
+  type.Method("CreateCoin", &CoinController::CreateCoin);
+}
