@@ -78,6 +78,8 @@ function(quorvel_test)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tests_support GTest::gtest_main GTest::gmock)
+  # `if (c) EXPECT_...(...)` is the usual test idiom; the assertion macros expand to an if/else.
+  target_compile_options(${name} PRIVATE -Wno-dangling-else)
   quorvel_link_program(${name} platform_core ${ARG_DEPS})
   if(ARG_NO_LEAK_CHECK)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/no_leak_check.cpp)

@@ -10,6 +10,7 @@
 #include "platform/core/component.h"
 
 namespace engine {
+#ifndef QUORVEL_SANITIZE
 namespace {
 
 constexpr std::size_t kGranule = 16;
@@ -41,6 +42,7 @@ Pools& ThePools() {
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 
 }  // namespace
+#endif
 
 void* Component::operator new(std::size_t size) {
 #ifdef QUORVEL_SANITIZE

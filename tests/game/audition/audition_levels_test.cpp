@@ -188,9 +188,10 @@ TEST_P(AuditionLevelsTest, QuestionGraphIsSound) {
     for (const Answer* a : {&q.answerLeft, &q.answerRight}) {
       EXPECT_FALSE(a->answer.empty()) << "question " << q.ID;
       EXPECT_LE(a->answer.size(), kMaxAnswerLength) << "'" << a->answer << "' does not fit its button";
-      if (Continues(*a))
+      if (Continues(*a)) {
         EXPECT_NE(FindQuestion(graph, a->nextQuestionID), nullptr)
             << "question " << q.ID << ", answer '" << a->answer << "': no question " << a->nextQuestionID;
+      }
     }
   }
 
@@ -274,7 +275,9 @@ TEST_P(AuditionLevelsTest, EveryPathPlaysToItsEndWithoutSceneErrors) {
       const bool ends = !Continues(chosen);
       conversation->SelectAnswer(path.choices[i]);
       StepSeconds(chosen.finishTime + kFrame * 2);
-      if (!ends) EXPECT_EQ(conversation->GetCurrentQuestion()->ID, next);
+      if (!ends) {
+        EXPECT_EQ(conversation->GetCurrentQuestion()->ID, next);
+      }
     }
     StepSeconds(kTail);
     EXPECT_TRUE(conversation->IsFinished());
