@@ -104,7 +104,7 @@ menu = panel("MenuPanel", "MenuPanel", {
         obj("LevelText", [rect((0.5,0.5),(0.5,0.5),(0,-30),(800,140)), text("LEVEL 1", 96, "#3D3A63"),
                           {"type": "LevelNumberText", "fields": {}}]),
     ]),
-    button("SettingsButton", None, (-110, -110), (150, 150), "#00000055", (1,1), (1,1), icon="gear"),
+    button("SettingsButton", None, (110, -110), (150, 150), "#00000055", (0,1), (0,1), icon="gear"),
     button("StartButton", "PLAY", (0, 300), (640, 220), "#2ECC71", (0.5,0), (0.5,0), textSize=110),
     label("TapHint", "Ready for the next act?", 46, "#3D3A63CC", (0, 480), (1000, 80), (0.5,0), (0.5,0), font="DejaVuSans"),
     popup,
