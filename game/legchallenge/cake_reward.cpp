@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/legchallenge/reward_camera.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
@@ -14,34 +13,19 @@
 using namespace engine;
 
 void CakeReward::GiveReward() {
-  std::string missing;
-  auto need = [&missing](bool set, const char* field) {
-    if (!set) missing += missing.empty() ? field : std::string(", ") + field;
-  };
-  need(static_cast<bool>(level), "level");
-  need(static_cast<bool>(camera), "camera");
-  need(static_cast<bool>(targetCameraTransform), "targetCameraTransform");
-  need(static_cast<bool>(cakeAnimator), "cakeAnimator");
-  need(static_cast<bool>(cakeStaticAnimator), "cakeStaticAnimator");
-  need(static_cast<bool>(cakefaceAnim), "cakefaceAnim");
-  if (!missing.empty())
-    Debug::LogError("CakeReward '" + name() + "': " + missing + " not set; the show skips what they do");
+  ReportUnset({{static_cast<bool>(level), "level"},
+               {static_cast<bool>(camera), "camera"},
+               {static_cast<bool>(targetCameraTransform), "targetCameraTransform"},
+               {static_cast<bool>(cakeAnimator), "cakeAnimator"},
+               {static_cast<bool>(cakeStaticAnimator), "cakeStaticAnimator"},
+               {static_cast<bool>(cakefaceAnim), "cakefaceAnim"}});
 
   if (Animator* placed = cakeStaticAnimator.Get()) placed->SetEnabled(true);
   tween::DelayedCall(*this, kCameraDelay, [this] { MoveCamera(); }, TimeMode::Unscaled);
 }
 
 void CakeReward::MoveCamera() {
-  Transform* cam = camera.Get();
-  Transform* target = targetCameraTransform.Get();
-  if (!cam || !target) {
-    CameraArrived();
-    return;
-  }
-  Ref<CakeReward> self(this);
-  MoveRewardCamera(*cam, *target, cameraMoveTime, [self] {
-    if (CakeReward* reward = self.Get()) reward->CameraArrived();
-  });
+  MoveCameraThen(camera.Get(), targetCameraTransform.Get(), cameraMoveTime, [this] { CameraArrived(); });
 }
 
 void CakeReward::CameraArrived() {

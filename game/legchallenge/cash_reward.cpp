@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/legchallenge/leg_ik_controller.h"
-#include "game/legchallenge/reward_camera.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -15,34 +14,19 @@ using namespace engine;
 const int CashReward::Money = Animator::StringToHash("Money");
 
 void CashReward::GiveReward() {
-  std::string missing;
-  auto need = [&missing](bool set, const char* field) {
-    if (!set) missing += missing.empty() ? field : std::string(", ") + field;
-  };
-  need(static_cast<bool>(level), "level");
-  need(static_cast<bool>(camera), "camera");
-  need(static_cast<bool>(targetCameraTransform), "targetCameraTransform");
-  need(static_cast<bool>(handMoney), "handMoney");
-  need(static_cast<bool>(cashAnimator), "cashAnimator");
-  need(static_cast<bool>(playerAnimator), "playerAnimator");
-  if (!missing.empty())
-    Debug::LogError("CashReward '" + name() + "': " + missing + " not set; the show skips what they do");
+  ReportUnset({{static_cast<bool>(level), "level"},
+               {static_cast<bool>(camera), "camera"},
+               {static_cast<bool>(targetCameraTransform), "targetCameraTransform"},
+               {static_cast<bool>(handMoney), "handMoney"},
+               {static_cast<bool>(cashAnimator), "cashAnimator"},
+               {static_cast<bool>(playerAnimator), "playerAnimator"}});
 
   if (Animator* pile = cashAnimator.Get()) pile->SetEnabled(true);
   tween::DelayedCall(*this, kCameraDelay, [this] { MoveCamera(); }, TimeMode::Unscaled);
 }
 
 void CashReward::MoveCamera() {
-  Transform* cam = camera.Get();
-  Transform* target = targetCameraTransform.Get();
-  if (!cam || !target) {
-    CameraArrived();
-    return;
-  }
-  Ref<CashReward> self(this);
-  MoveRewardCamera(*cam, *target, cameraMoveTime, [self] {
-    if (CashReward* reward = self.Get()) reward->CameraArrived();
-  });
+  MoveCameraThen(camera.Get(), targetCameraTransform.Get(), cameraMoveTime, [this] { CameraArrived(); });
 }
 
 void CashReward::CameraArrived() {

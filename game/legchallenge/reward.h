@@ -8,6 +8,9 @@
 // show, so probes call it once per landing.
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "game/core/level.h"
 #include "platform/core/component.h"
@@ -27,6 +30,16 @@ class Reward : public engine::Component {
 
   // Starts the reward's show; called once by the probe that found it.
   virtual void GiveReward() = 0;
+
+ protected:
+  // One error line naming every field of `fields` that is not set; the
+  // show then skips what those fields do.
+  void ReportUnset(std::initializer_list<std::pair<bool, const char*>> fields) const;
+  // Moves `camera` to `framingPoint` over `duration` seconds, then calls
+  // `arrived`; at once when either transform is missing. `arrived` never
+  // runs once this reward is destroyed.
+  void MoveCameraThen(engine::Transform* camera, engine::Transform* framingPoint, float duration,
+                      std::function<void()> arrived);
 };
 
 const char* RewardTypeName(Reward::RewardType type);
