@@ -3,6 +3,7 @@
 //   {"type": "BoxCollider", "fields": {"size": [4, 0.2, 4], "isTrigger": false}},
 //   {"type": "Rigidbody", "fields": {"mass": 0.4, "drag": 0.1, "isKinematic": false}}
 
+#include "platform/physics/axial_collider.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
@@ -22,14 +23,12 @@ QUORVEL_TYPE(SphereCollider, "SphereCollider") {
   type.Base<Collider>();
   QUORVEL_FIELDS(type, radius);
 }
-QUORVEL_TYPE(CapsuleCollider, "CapsuleCollider") {
+QUORVEL_TYPE(AxialCollider, "AxialCollider") {
   type.Base<Collider>();
   QUORVEL_FIELDS(type, radius, height, direction);
 }
-QUORVEL_TYPE(CylinderCollider, "CylinderCollider") {
-  type.Base<Collider>();
-  QUORVEL_FIELDS(type, radius, height, direction);
-}
+QUORVEL_TYPE(CapsuleCollider, "CapsuleCollider") { type.Base<AxialCollider>(); }
+QUORVEL_TYPE(CylinderCollider, "CylinderCollider") { type.Base<AxialCollider>(); }
 QUORVEL_TYPE(Rigidbody, "Rigidbody") {
   QUORVEL_FIELDS(type, mass, drag, angularDrag, useGravity, isKinematic, maxAngularVelocity);
   type.Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)

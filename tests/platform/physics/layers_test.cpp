@@ -91,3 +91,21 @@ TEST_F(LayersTest, ProjectNamesReplaceTheDefaults) {
 }
 
 }  // namespace
+
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/cylinder_collider.h"
+#include "platform/reflect/type_registry.h"
+
+namespace {
+
+// Data files set a capsule's or cylinder's size through fields both inherit.
+TEST(PhysicsDataFiles, AxialCollidersOfferTheirSizeFields) {
+  for (const char* name : {"CapsuleCollider", "CylinderCollider"}) {
+    const engine::TypeInfo* type = engine::TypeRegistry::Find(name);
+    ASSERT_NE(type, nullptr) << name;
+    for (const char* field : {"radius", "height", "direction", "isTrigger"})
+      EXPECT_NE(type->FindField(field), nullptr) << name << "." << field;
+  }
+}
+
+}  // namespace
