@@ -19,6 +19,7 @@ class World;
 class Button;
 }  // namespace engine
 class GameManager;
+class Level;
 
 namespace app {
 
@@ -37,9 +38,9 @@ class AutoplayBot {
   void Tick();
   void OnStateChanged(GameState newState);
   void PlayLevel();
-  void PlayAudience();
-  void PlayLegChallenge();
-  void PlayCanRoll();
+  void PlayAudience(Level& level);
+  void PlayLegChallenge(Level& level);
+  void PlayCanRoll(Level& level);
   bool TapButton(engine::Button* button);
   void TapScreen(engine::Vector2 point);
 

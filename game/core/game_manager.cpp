@@ -24,6 +24,11 @@ Ref<GameManager> g_instance;
 
 GameManager* GameManager::Instance() { return g_instance.Get(); }
 
+GameplayController* GameManager::Gameplay() {
+  GameManager* manager = Instance();
+  return manager ? manager->gameplayController.Get() : nullptr;
+}
+
 void GameManager::Awake() {
   g_instance = Ref<GameManager>(this);
   DebugPanel::Current().OnVisibilityChanged.Subscribe(

@@ -20,6 +20,10 @@ class GameManager : public engine::Component {
  public:
   // The one game manager; empty until it is created.
   static GameManager* Instance();
+  // The one game manager's gameplay controller: how components of levels
+  // and panels reach it. nullptr when there is no game manager or it
+  // references no controller.
+  static GameplayController* Gameplay();
 
   engine::Ref<GameplayController> gameplayController;
   engine::Ref<Quorvel::Utility::GenericUtilities::DynamicSettings> dynamicSettings;

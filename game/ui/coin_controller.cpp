@@ -6,7 +6,7 @@
 #include "game/core/gameplay_controller.h"
 #include "game/core/object_pool.h"
 #include "game/core/player_pref_keys.h"
-#include "game/legchallenge/cash_reward.h"
+#include "game/rewards/cash_reward.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animation_curve.h"
 #include "platform/anim/animator.h"
@@ -50,8 +50,7 @@ void CoinController::Awake() {
 }
 
 void CoinController::Start() {
-  GameManager* manager = GameManager::Instance();
-  if (GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr)
+  if (GameplayController* gameplay = GameManager::Gameplay())
     gameplay->OnGameplayStarted.Subscribe(*this, [this] { UpdateCoinText(); });
   else
     Debug::LogError("CoinController: no gameplay controller; the counter is not refreshed when a level starts");
