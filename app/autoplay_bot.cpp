@@ -96,6 +96,12 @@ void AutoplayBot::Tick() {
         _finished = true;
         return;
       }
+      if (GameplayController* controller = GameManager::Gameplay(); !controller || !controller->HasPlayableLevel()) {
+        // The controller has said why; waiting would never end.
+        _noPlayableLevel = true;
+        _finished = true;
+        return;
+      }
       if (_stateTime > kThinkTime && _actionTime > kThinkTime) {
         if (auto* menu = FindInScenes<MenuPanel>()) TapButton(menu->startButton.Get());
       }

@@ -71,7 +71,13 @@ void GameManager::InitializeAfterLoading() {
 }
 
 void GameManager::StartGameplay() {
-  if (GameplayController* controller = gameplayController.Get()) controller->StartGameplay();
+  GameplayController* controller = gameplayController.Get();
+  if (!controller || !controller->currentLevel) {
+    // Entering gameplay without a level would leave the game in it for good.
+    Debug::LogWarning("GameManager: no level is ready to play; the game stays in the menu");
+    return;
+  }
+  controller->StartGameplay();
   ChangeCurrentGameState(GameState::Gameplay);
 }
 

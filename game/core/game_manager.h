@@ -44,7 +44,9 @@ class GameManager : public engine::Component {
 
   // Called by the UI manager when loading ends.
   void InitializeAfterLoading();
-  // The menu's start button.
+  // The menu's start button: starts the current level and enters Gameplay.
+  // Without a level (none could be created, or the next one is still a
+  // frame away) it does nothing but write a warning.
   void StartGameplay();
   // The finish panels' buttons: interstitial request, next level, Menu.
   void FullyFinishGameplay();
