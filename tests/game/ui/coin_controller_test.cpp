@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -231,6 +233,37 @@ TEST_F(CoinControllerTest, TheBumpRestartsOnlyOncePastAFifthOfItsLength) {
     EXPECT_GE(starts, 3);
     EXPECT_LT(starts, 50);
     EXPECT_EQ(world().CountLogs(engine::LogType::Warning), 0);
+  }
+}
+
+// The total is an exact int as stored: large totals still count every
+// coin, and a sum past the int limit stops at it.
+TEST_F(CoinControllerTest, LargeTotalsStayExactAndSaturate) {
+  struct Case {
+    int stored;
+    int coins;
+    int defaultCoin;
+    int expected;
+  };
+  const Case cases[] = {
+      {16777216, 2, 1, 16777218},  // a float total stops rising here
+      {2147483000, 3, 100, 2147483300},
+      {INT_MAX - 10, 50, 1, INT_MAX},
+      {0, 2, INT_MAX, INT_MAX},  // the payment's own product passes the limit
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.stored);
+    ResetWorld();
+    PlayerPrefs::SetInt("Coin", c.stored);
+    CreateCounter();
+    EXPECT_EQ(text->text(), std::to_string(c.stored));
+    counter->defaultCoin = c.defaultCoin;
+    counter->CreateCoin(c.coins);
+    EXPECT_TRUE(StepUntil([&] { return counter->CoinsInFlight() == 0 && Stored() != c.stored; }, 3.0f));
+    world().Step(2);
+    EXPECT_EQ(Stored(), c.expected);
+    EXPECT_EQ(counter->ShownCoin(), c.expected);
+    EXPECT_EQ(text->text(), std::to_string(c.expected));
   }
 }
 
