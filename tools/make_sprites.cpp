@@ -124,6 +124,97 @@ void Face(Canvas& c, bool happy) {
 
 }  // namespace
 
+// --- Recording mode sprites (assets/sprites/recording/) ---------------------
+// The pointer's three hands (index finger up; the fingertip is the hand's
+// hot spot, see assets/recording/pointer_visual.json) and the game icon of
+// the end card. Own block: the UI sprites above are edited separately.
+namespace recording {
+
+struct HandLook {
+  Rgba outline, skin, shade, cuff, nail;
+  float fingerWidth;  // pixels
+  bool polish;        // painted nail
+};
+
+// Signed distance of the pointing hand on a 192 x 256 canvas (y down).
+float HandShape(float x, float y, float fingerWidth) {
+  float finger = Segment(x, y, 80, 30, 80, 140, fingerWidth);
+  float palm = RoundedBox(x, y, 112, 182, 58, 52, 30);
+  float knuckles = std::min({Circle(x, y, 116, 138, 21), Circle(x, y, 140, 146, 20), Circle(x, y, 160, 158, 18)});
+  float thumb = Segment(x, y, 62, 176, 36, 136, 32);
+  return std::min({finger, palm, knuckles, thumb});
+}
+
+void Hand(Canvas& c, const HandLook& look) {
+  const float fw = look.fingerWidth;
+  c.Fill([&](float x, float y) { return HandShape(x, y, fw) - 7; }, look.outline);
+  c.Fill([&](float x, float y) { return HandShape(x, y, fw); }, look.skin);
+  // Shading on the palm's far side and creases between the folded fingers.
+  c.Fill([&](float x, float y) { return std::max(HandShape(x, y, fw) + 2, 150 - x); }, look.shade);
+  for (float cx : {128.0f, 150.0f})
+    c.Fill([&](float x, float y) { return Segment(x, y, cx, 140, cx + 4, 156, 3); }, look.outline);
+  // Nail on the fingertip.
+  c.Fill([&](float x, float y) { return RoundedBox(x, y, 80, 34, fw * 0.28f, 12, 8); },
+         look.polish ? look.nail : Rgba{1, 1, 1, 0.55f});
+  // Sleeve cuff at the wrist.
+  c.Fill([](float x, float y) { return RoundedBox(x, y, 112, 244, 58, 14, 6) - 5; }, look.outline);
+  c.Fill([](float x, float y) { return RoundedBox(x, y, 112, 244, 58, 14, 6); }, look.cuff);
+}
+
+void Icon(Canvas& c) {
+  c.Fill([](float x, float y) { return RoundedBox(x, y, 128, 132, 120, 120, 52); }, Rgba{0.20f, 0.08f, 0.42f, 1});
+  c.Fill([](float x, float y) { return RoundedBox(x, y, 128, 126, 120, 120, 52); }, Rgba{0.42f, 0.22f, 0.86f, 1});
+  c.Fill([](float x, float y) { return Circle(x, y, 128, 120, 78); }, Rgba{1.0f, 0.80f, 0.22f, 1});
+  // A "Q": a ring with a tail, and a play mark inside.
+  c.Fill([](float x, float y) { return Ring(x, y, 128, 120, 52, 20); }, Rgba{0.20f, 0.08f, 0.42f, 1});
+  c.Fill([](float x, float y) { return Segment(x, y, 152, 146, 184, 178, 20); }, Rgba{0.20f, 0.08f, 0.42f, 1});
+  c.Fill([](float x, float y) {
+    bool inside = x > 112 && std::abs(y - 120) < (150 - x) * 22.0f / 38.0f;
+    float edge = std::min({Segment(x, y, 112, 98, 112, 142, 1), Segment(x, y, 112, 98, 150, 120, 1),
+                           Segment(x, y, 112, 142, 150, 120, 1)});
+    return (inside ? -edge : edge) - 3;
+  }, Rgba{1.0f, 0.42f, 0.30f, 1});
+  c.Fill([](float x, float y) { return Arc(x, y, 128, 126, 104, 8, 1.9f, 2.7f); }, Rgba{1, 1, 1, 0.35f});
+}
+
+// Writes the recording sprites below `assetsDir`; the number written.
+int Write(const std::string& assetsDir) {
+  const std::string dir = assetsDir + "/sprites/recording/";
+  int written = 0;
+  auto save = [&](const Canvas& c, const char* name) {
+    if (c.Save(dir + name)) ++written;
+    else std::fprintf(stderr, "make_sprites: cannot write %s%s\n", dir.c_str(), name);
+  };
+  const Rgba ink{0.16f, 0.12f, 0.12f, 1};
+  {
+    Canvas c(192, 256);
+    Hand(c, {ink, Rgba{0.98f, 0.98f, 0.98f, 1}, Rgba{0.85f, 0.87f, 0.92f, 0.8f}, Rgba{0.35f, 0.55f, 0.95f, 1},
+             Rgba{1, 1, 1, 1}, 42, false});
+    save(c, "hand_cartoon_white.png");
+  }
+  {
+    Canvas c(192, 256);
+    Hand(c, {Rgba{0.45f, 0.24f, 0.14f, 1}, Rgba{1.0f, 0.80f, 0.62f, 1}, Rgba{0.92f, 0.64f, 0.46f, 0.8f},
+             Rgba{0.95f, 0.35f, 0.30f, 1}, Rgba{1, 1, 1, 1}, 42, false});
+    save(c, "hand_cartoon_skin.png");
+  }
+  {
+    Canvas c(192, 256);
+    Hand(c, {Rgba{0.62f, 0.42f, 0.34f, 0.9f}, Rgba{0.96f, 0.80f, 0.70f, 1}, Rgba{0.88f, 0.68f, 0.58f, 0.7f},
+             Rgba{0.12f, 0.12f, 0.16f, 1}, Rgba{0.85f, 0.10f, 0.25f, 1}, 34, true});
+    save(c, "hand_realistic_woman.png");
+  }
+  {
+    Canvas c(256, 256);
+    Icon(c);
+    save(c, "game_icon.png");
+  }
+  return written;
+}
+
+}  // namespace recording
+// --- end of the recording mode sprites -------------------------------------
+
 int main(int argc, char** argv) {
   std::string dir = std::string(argc > 1 ? argv[1] : "assets") + "/sprites/ui/";
   int written = 0;
@@ -215,5 +306,7 @@ int main(int argc, char** argv) {
     save(c, "emoji_sad.png");
   }
   std::printf("make_sprites: wrote %d sprites to %s\n", written, dir.c_str());
-  return written == 11 ? 0 : 1;
+  const int recordingWritten = recording::Write(argc > 1 ? argv[1] : "assets");
+  std::printf("make_sprites: wrote %d recording sprites\n", recordingWritten);
+  return written == 11 && recordingWritten == 4 ? 0 : 1;
 }
