@@ -35,6 +35,7 @@ uniform vec4 _Color;
 uniform float _Radius;
 uniform float _UseUIAlphaClip;
 void main() {
+  if (v_Color.a <= 0.0) discard;  // the hidden card costs no blur
   vec2 texel = 1.0 / qv_ScreenParams.xy;
   vec2 uv = gl_FragCoord.xy * texel;
   const int taps = 48;
@@ -105,7 +106,6 @@ void StandardEndCardWidget::OnInitialize() {
     auto material = std::make_shared<engine::Material>(*background->material());
     material->SetColor("_Color", s->endCardBackgroundColor);
     material->SetFloat("_Radius", s->endCardBackgroundBlur);
-    material->SetTexture("_SceneTex", engine::World::Current().GetService<engine::SceneColorCapture>().texture());
     background->SetMaterial(std::move(material));
   }
   if (engine::RawImage* icon = gameIconImage.Get())
@@ -115,6 +115,10 @@ void StandardEndCardWidget::OnInitialize() {
 }
 
 void StandardEndCardWidget::OnPlay() {
+  // The scene image is copied each frame from now on, for the backdrop to blur.
+  if (engine::UIImage* background = backgroundImage.Get())
+    background->material()->SetTexture("_SceneTex",
+                                       engine::World::Current().GetService<engine::SceneColorCapture>().texture());
   CanvasGroup()->SetAlpha(1.0f);
   using engine::Ease;
   namespace tween = engine::tween;

@@ -4,8 +4,9 @@
 // icon and a call-to-action button.
 //
 // OnInitialize: the backdrop gets a copy of its material with "_Color" =
-// endCardBackgroundColor and "_Radius" = endCardBackgroundBlur (and the
-// frame's scene image to blur, platform/render/scene_color_capture.h); the
+// endCardBackgroundColor and "_Radius" = endCardBackgroundBlur (the frame's
+// scene image it blurs, platform/render/scene_color_capture.h, is copied
+// from the moment the card plays); the
 // icon shows GameIcon(); the button is tinted endCardPlayButtonColor and its
 // caption set to endCardPlayButtonText.
 // OnPlay, timed from the call: alpha 1 at once; icon and button at scale
