@@ -48,6 +48,8 @@ void KeepLoadedLibrariesMapped() {
 bool GraphicsDevice::IsAvailable() { return D().available; }
 std::uint32_t GraphicsDevice::generation() { return D().generation; }
 
+int GraphicsDevice::CurrentContextVersion() { return epoxy_gl_version(); }
+
 void GraphicsDevice::ContextCreated() {
   DeviceState& d = D();
   d.available = true;
