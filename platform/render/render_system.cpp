@@ -21,6 +21,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/uniform_upload.h"
 
 namespace engine {
 
@@ -64,20 +65,6 @@ Vector3 ToLinear(Color c, float scale) {
   return Vector3(std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
                  std::pow(std::max(c.b, 0.0f), 2.2f)) *
          scale;
-}
-
-bool IsIntType(GLenum type) { return type == GL_INT || type == GL_BOOL || type == GL_UNSIGNED_INT; }
-
-void UploadVector(const Shader::Uniform& u, const Vector4& v) {
-  switch (u.glType) {
-    case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
-    case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
-    case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
-    case GL_FLOAT: glUniform1f(u.location, v.x); break;
-    default:
-      if (IsIntType(u.glType)) glUniform1i(u.location, static_cast<GLint>(std::lround(v.x)));
-      break;
-  }
 }
 
 }  // namespace
@@ -316,8 +303,8 @@ void RenderSystem::RenderScene() {
   gl::ResetState();
   glBindFramebuffer(GL_FRAMEBUFFER, _targets->drawFbo());
   glViewport(0, 0, width, height);
-  glDisable(GL_SCISSOR_TEST);
-  gl::SetDepth(true, true);
+  gl::Apply(RenderState{});
+  gl::SetStencilWriteMask(0xFF);
   glClearColor(0, 0, 0, 1);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -368,10 +355,10 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, _targets->drawFbo());
   glViewport(x, y, w, h);
-  glScissor(x, y, w, h);
-  glEnable(GL_SCISSOR_TEST);
+  gl::SetScissor({true, x, y, w, h});
   gl::SetDepth(true, true);
-  glStencilMask(0xFF);
+  gl::SetColorMask({});
+  gl::SetStencilWriteMask(0xFF);
   switch (camera.clearFlags) {
     case CameraClearFlags::SolidColor: {
       const Color& c = camera.backgroundColor;
@@ -387,7 +374,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
   }
-  glDisable(GL_SCISSOR_TEST);
+  gl::SetScissor({});
 
   _passStamp = NextPassStamp();
   _boundProgram = 0;
@@ -424,8 +411,8 @@ void RenderSystem::DrawBackground(const Camera& camera) {
   gl::SetCull(CullMode::Off);
   gl::SetDepth(false, false);
   static const int top = Shader::PropertyToID("_TopColor"), bottom = Shader::PropertyToID("_BottomColor");
-  if (const Shader::Uniform* u = program->Find(top)) UploadVector(*u, camera.backgroundColor.ToVector());
-  if (const Shader::Uniform* u = program->Find(bottom)) UploadVector(*u, camera.backgroundBottomColor.ToVector());
+  if (const Shader::Uniform* u = program->Find(top)) UploadUniform(*u, camera.backgroundColor.ToVector());
+  if (const Shader::Uniform* u = program->Find(bottom)) UploadUniform(*u, camera.backgroundBottomColor.ToVector());
   gl::BindVertexArray(_targets->emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   _boundProgram = 0;
@@ -523,7 +510,7 @@ void RenderSystem::ApplyMaterial(Shader::Program& program, const Material& mater
       Texture* texture = value.texture ? value.texture.get() : Texture2D::whiteTexture().get();
       if (!texture->Bind(u->textureUnit)) Texture2D::whiteTexture()->Bind(u->textureUnit);
     } else if (u->textureUnit < 0) {
-      UploadVector(*u, value.v);
+      UploadUniform(*u, value.v);
     }
   }
   for (int id : program.samplerProperties) {
