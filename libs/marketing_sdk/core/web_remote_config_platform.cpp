@@ -28,6 +28,14 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
          });
 }
 
+// A document key as it may appear in a log line.
+std::string ShownKey(std::string_view key) {
+  std::string out;
+  for (char c : key.substr(0, 80)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  if (key.size() > 80) out += "...";
+  return out;
+}
+
 // A JSON scalar as a Variant of the element kind; None when it does not fit.
 Variant Element(const Json& j, ValueKind kind) {
   switch (kind) {
@@ -90,7 +98,7 @@ int WebRemoteConfigPlatform::ApplyDocument(std::string_view document, std::strin
   int applied = 0;
   for (auto it = root.begin(); it != root.end(); ++it) {
     const std::string key = it.key();
-    const std::string shownKey = engine::AddressForLog(key);
+    const std::string shownKey = ShownKey(key);
     auto found = std::find_if(fields.begin(), fields.end(), [&](const engine::FieldInfo* f) { return f->name() == key; });
     if (found == fields.end()) {
       SDKLog::Error("Remote config key " + shownKey + " is not a remote value; ignored.", kTag);
@@ -120,10 +128,11 @@ void WebRemoteConfigPlatform::Initialize(bool) {
   const std::size_t maxBytes = static_cast<std::size_t>(std::max(0, Settings().RemoteConfigMaxBytes));
   if (StartsWith(url, "file://")) {
     const std::string path = url.substr(7);
+    const std::string shownPath = engine::AddressForLog(path);
     std::ifstream file(path, std::ios::binary);
     std::string text;
     if (path.empty() || path[0] != '/' || !file) {
-      SDKLog::Error("Remote config file " + engine::AddressForLog(path) +
+      SDKLog::Error("Remote config file " + shownPath +
                         " cannot be read; every remote value keeps its default.",
                     kTag);
       return;
@@ -132,12 +141,12 @@ void WebRemoteConfigPlatform::Initialize(bool) {
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > maxBytes) {
-      SDKLog::Error("Remote config file " + engine::AddressForLog(path) + " is larger than " +
+      SDKLog::Error("Remote config file " + shownPath + " is larger than " +
                         std::to_string(maxBytes) + " bytes; every remote value keeps its default.",
                     kTag);
       return;
     }
-    Finish(text, engine::AddressForLog(path));
+    Finish(text, shownPath);
     return;
   }
   engine::HttpRequest request;
