@@ -29,7 +29,9 @@ using Quorvel::MarketingSDK::Core::LogLevel;
 class SdkFixture {
  public:
   // `fields` override the shipped asset's fields.
-  explicit SdkFixture(const nlohmann::json& fields = nlohmann::json::object(), bool openStore = true) {
+  // `openStore` false: the test keeps a store of its own open across fixtures.
+  explicit SdkFixture(const nlohmann::json& fields = nlohmann::json::object(), bool openStore = true)
+      : _ownsStore(openStore) {
     if (openStore) engine::PlayerPrefs::OpenInMemory();
     engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     root = fs::temp_directory_path() / ("sdk-test-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial()));
@@ -47,9 +49,10 @@ class SdkFixture {
   }
 
   ~SdkFixture() {
-    _world.reset();  // the facade goes before its settings
+    // The facade goes before its settings.
+    if (MarketingSDK* sdk = MarketingSDK::Instance()) engine::DestroyImmediate(sdk->gameObject());
     engine::Resources::SetRoot(QUORVEL_SOURCE_DIR "/assets");
-    engine::PlayerPrefs::Close();
+    if (_ownsStore) engine::PlayerPrefs::Close();
     engine::Time::SetTimeScale(1);
     SDKLog::SetLogLevel(LogLevel::Error);
     std::error_code ignored;
@@ -75,6 +78,7 @@ class SdkFixture {
   }
 
  private:
+  bool _ownsStore;
   std::unique_ptr<testing_support::TestWorld> _world = std::make_unique<testing_support::TestWorld>();
 
  public:
