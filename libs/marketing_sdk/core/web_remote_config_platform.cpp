@@ -159,7 +159,7 @@ void WebRemoteConfigPlatform::Initialize(bool) {
 }
 
 engine::Routine WebRemoteConfigPlatform::Fetch(engine::HttpGetHandle request) {
-  co_await engine::WaitUntil{[request] { return request.IsDone(); }};
+  while (!request.IsDone()) co_await engine::NextFrame{};
   const engine::HttpResult& result = request.result();
   const std::string source = engine::AddressForLog(request.request().url);
   if (!result.ok()) {
