@@ -112,7 +112,9 @@ int WebRemoteConfigPlatform::ApplyDocument(std::string_view document, std::strin
       continue;
     }
     ++applied;
-    SDKLog::Info("Remote value " + key + " set from the document.", kTag);
+    std::string shown = it->dump();
+    if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+    SDKLog::Info("Remote value " + key + " = " + shown + " from the document.", kTag);
   }
   return applied;
 }
