@@ -24,13 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result.content.kind == engine::DataFileKind::Asset && !result.content.asset) std::abort();
     return 0;
   }
-  // A secret value sits inside a secret field only when the input says so;
-  // the loader must not echo it. Inputs that hold the marker outside such a
-  // field (or as a key) may echo it, so only a message naming a secret
-  // field is checked.
-  const bool namesSecretField = result.error.find("SDKConfigs.Mediation") != std::string::npos ||
-                                result.error.find("SDKConfigs.Analytics") != std::string::npos ||
-                                result.error.find("'RemoteConfigURL'") != std::string::npos;
-  if (namesSecretField && result.error.find("s3cr3t") != std::string::npos) std::abort();
+  // Messages name the field as "field 'PATH': WHAT". When PATH is a
+  // secret field, WHAT must not echo the value (the seeds put "s3cr3t" in
+  // such values).
+  const std::size_t at = result.error.find("field '");
+  if (at == std::string::npos) return 0;
+  const std::size_t pathEnd = result.error.find("': ", at + 7);
+  if (pathEnd == std::string::npos) return 0;
+  const std::string path = result.error.substr(at + 7, pathEnd - at - 7);
+  const bool secret = path.rfind("SDKConfigs.Mediation", 0) == 0 || path.rfind("SDKConfigs.Analytics", 0) == 0 ||
+                      path.rfind("SDKConfigs.Attribution", 0) == 0 || path == "RemoteConfigURL";
+  if (secret && result.error.find("s3cr3t", pathEnd) != std::string::npos) std::abort();
   return 0;
 }
