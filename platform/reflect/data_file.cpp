@@ -141,9 +141,12 @@ class Loader {
   }
 
   static std::string ParseErrorText(std::string text) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ...; last read: '...'"
+    // The text last read may be part of a secret value: line and column say where.
     std::size_t close = text.find("] ");
-    return close == std::string::npos ? text : text.substr(close + 2);
+    if (close != std::string::npos) text = text.substr(close + 2);
+    if (std::size_t read = text.find("; last read: "); read != std::string::npos) text.resize(read);
+    return text;
   }
 
   static const Json* Member(const Json& object, const char* key) {

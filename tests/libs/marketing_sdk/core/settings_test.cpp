@@ -67,6 +67,14 @@ TEST(Settings, LoaderMessagesNeverPrintASecretValue) {
     EXPECT_NE(r.error.find(c.field), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find(c.secret), std::string::npos) << r.error;
   }
+  // A syntax error inside a secret value says where, not what was read.
+  engine::DataFileResult broken = engine::DataFile::Parse(
+      "{\"kind\": \"asset\", \"type\": \"Quorvel.MarketingSDK.Core.Settings\", \"fields\": {\"SDKConfigs\": "
+      "{\"MediationSdkKey\": \"k3y-with\nnewline\"}}}",
+      "MarketingSettings.json", nullptr);
+  ASSERT_FALSE(broken.ok());
+  EXPECT_NE(broken.error.find("parse error at line 2, column 0"), std::string::npos) << broken.error;
+  EXPECT_EQ(broken.error.find("k3y"), std::string::npos) << broken.error;
   // Other fields keep showing the bad value, which helps whoever edits the file.
   engine::DataFileResult plain = engine::DataFile::Parse(
       R"({"kind": "asset", "type": "Quorvel.MarketingSDK.Core.Settings", "fields": {"ShowDummyAds": "yes"}})",
