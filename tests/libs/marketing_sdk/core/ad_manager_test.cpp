@@ -159,6 +159,18 @@ TEST_F(AdManagerTest, RewardedWithNoAdReadyShowsTheInfoAndAnswersFalse) {
   EXPECT_EQ(panel->infoMessageText->text(), "No ads available yet");
 }
 
+TEST_F(AdManagerTest, ARewardedMissedOpportunityCountsAtMostOncePerFiveSeconds) {
+  MarketingSDK& sdk = *MarketingSDK::Instance();
+  EXPECT_TRUE(sdk.CanTrackRewardedMissedOpportunity()) << "the first one always counts";
+  platform().ready = false;
+  ads().ShowRewarded(nullptr);
+  EXPECT_FALSE(sdk.CanTrackRewardedMissedOpportunity());
+  f.world.StepSeconds(3.0f);
+  ads().ShowRewarded(nullptr);  // 3 s later: not counted, so the window does not move
+  f.world.StepSeconds(2.1f);
+  EXPECT_TRUE(sdk.CanTrackRewardedMissedOpportunity());
+}
+
 TEST_F(AdManagerTest, CallbacksNeverHangAndEventsTellTheOutcome) {
   int earned = 0, failed = 0;
   std::vector<bool> answers;
