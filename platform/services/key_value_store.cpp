@@ -272,6 +272,8 @@ struct KeyValueStore::Impl {
       sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
       sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
       sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+      // Closing a file refused below must not fold its log into it.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       // One process owns the store while the game runs: an exclusive lock
       // keeps the log index in this process's memory (no shared-memory
       // file, no lock traffic per commit). Small pages make each commit's
@@ -317,6 +319,8 @@ struct KeyValueStore::Impl {
     if (rc != SQLITE_OK) return fail(rc);
     if (verdict != "ok") return refuse(OpenFailure::Damaged, "integrity check: " + OneLine(verdict));
 
+    // The file is ours: closing it may checkpoint again.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
       rc = sqlite3_step(stmt);

@@ -65,15 +65,32 @@ long long RawInt(const fs::path& file, const char* sql) {
   return value;
 }
 
-// The one file in `dir` whose name starts with `prefix`, or empty.
+// The one file in `dir` whose name starts with `prefix` (not counting a
+// log set aside with it), or empty.
 fs::path FindFile(const fs::path& dir, const std::string& prefix) {
   fs::path found;
-  for (const auto& entry : fs::directory_iterator(dir))
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && !(name.ends_with("-wal") && !prefix.ends_with("-wal.damaged-"))) {
       if (!found.empty()) return {};
       found = entry.path();
     }
+  }
   return found;
+}
+
+// Runs `sql` in write-ahead-log mode and leaves `file` with a log, as a
+// program killed before closing would.
+void RawSqlLeavingLog(const fs::path& file, const std::string& sql) {
+  const fs::path scratch = fs::path(file) += ".scratch";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
+  const std::string all = "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;" + sql;
+  EXPECT_EQ(sqlite3_exec(db, all.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  fs::copy_file(scratch, file);
+  fs::copy_file(fs::path(scratch) += "-wal", fs::path(file) += "-wal");
+  sqlite3_close(db);
+  for (const char* side : {"", "-wal", "-shm"}) fs::remove(fs::path(scratch) += side);
 }
 
 void FlipByte(const fs::path& file, std::size_t offset) {
@@ -205,7 +222,7 @@ TEST_F(StoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
           entry.path().extension() != ".sqlite-wal")
         aside = entry.path();
     ASSERT_FALSE(aside.empty()) << d.what;
-    EXPECT_EQ(ReadFile(aside), before) << d.what << ": the damaged file is kept as it was";
+    EXPECT_TRUE(ReadFile(aside) == before) << d.what << ": the damaged file is kept as it was";
     EXPECT_NE(line.find("'" + f.string() + "'"), std::string::npos) << line;
     EXPECT_NE(line.find("'" + aside.string() + "'"), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
@@ -266,6 +283,7 @@ TEST_F(StoreTest, AFileThatIsNotOursIsMovedAsideUnchangedAndNothingInItRuns) {
     const char* what;
     std::string sql;
     const char* reason;
+    bool withLog = false;  // left in write-ahead-log mode with its log
   };
   const std::string trigger = "CREATE TRIGGER spy BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'spied'); END;";
   const Case cases[] = {
@@ -285,12 +303,19 @@ TEST_F(StoreTest, AFileThatIsNotOursIsMovedAsideUnchangedAndNothingInItRuns) {
        "it holds the index 'byValue'"},
       {"unmarked, with another program's user version", std::string("PRAGMA user_version=7;") + kOurTable,
        "it is not marked as this game's store and has user version 7"},
+      {"another program's database with its log", "CREATE TABLE users (id); INSERT INTO users VALUES (1);",
+       "it holds the table 'users'", true},
   };
   for (const Case& c : cases) {
     TempDir where;
     const fs::path f = where.path / KeyValueStore::kFileName;
-    RawSql(f, c.sql);
-    const std::string before = ReadFile(f);
+    const fs::path log = fs::path(f) += "-wal";
+    if (c.withLog)
+      RawSqlLeavingLog(f, c.sql);
+    else
+      RawSql(f, c.sql);
+    const std::string before = ReadFile(f), logBefore = c.withLog ? ReadFile(log) : "";
+    ASSERT_EQ(fs::exists(log), c.withLog) << c.what;
     world.ClearLogs();
 
     KeyValueStore store;
@@ -300,7 +325,8 @@ TEST_F(StoreTest, AFileThatIsNotOursIsMovedAsideUnchangedAndNothingInItRuns) {
     ASSERT_FALSE(aside.empty()) << c.what;
     EXPECT_EQ(world.logs().back().text, "Persisted store '" + f.string() + "' is not this game's store (" + c.reason +
                                             "): moved it to '" + aside.string() + "' and started with an empty store");
-    EXPECT_EQ(ReadFile(aside), before) << c.what << ": not a byte of it was written";
+    EXPECT_TRUE(ReadFile(aside) == before) << c.what << ": not a byte of it was written";
+    if (c.withLog) EXPECT_TRUE(ReadFile(fs::path(aside) += "-wal") == logBefore) << c.what << ": nor of its log";
 
     // The new store is ours: marked, and its writes pass no trigger.
     EXPECT_FALSE(store.HasKey("Level")) << c.what;
@@ -340,7 +366,7 @@ TEST_F(StoreTest, AStoreOfANewerFormatIsLeftUntouched) {
   EXPECT_FALSE(store.HasKey("Level"));
   store.SetInt("Level", 1);
   store.Close();
-  EXPECT_EQ(ReadFile(file()), before);
+  EXPECT_TRUE(ReadFile(file()) == before);
   EXPECT_EQ(world.CountLogs("was written by a newer version of the game (its format 2 is newer than this game's 1)"), 1);
   EXPECT_EQ(world.CountLogs(LogType::Error), 1);
 }
@@ -435,7 +461,7 @@ TEST_F(StoreTest, ADamagedLogIsReportedKeptAsideAndCostsOnlyTheWritesSinceTheChe
               0u)
         << line;
     ASSERT_FALSE(aside.empty()) << c.what;
-    EXPECT_EQ(ReadFile(aside), damaged) << c.what;
+    EXPECT_TRUE(ReadFile(aside) == damaged) << c.what;
 
     // The store goes on from there, and the next start is clean.
     store.SetInt("Coin", c.coin + 50);
@@ -527,7 +553,7 @@ TEST_F(StoreTest, AReadOnlyStoreIsPlayedFromWithOneWarningAndNeverWritten) {
     EXPECT_EQ(seen, "read-only 110, level 7, coins 300, then coins 400; 1 warning 1, 0 errors") << folder;
     std::vector<std::pair<fs::path, std::string>> after;
     for (const auto& entry : fs::directory_iterator(folder)) after.emplace_back(entry.path(), ReadFile(entry.path()));
-    EXPECT_EQ(after, before) << folder << ": no file changed, none added";
+    EXPECT_TRUE(after == before) << folder << ": no file changed, none added";
   }
 }
 
