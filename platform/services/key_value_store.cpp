@@ -324,7 +324,8 @@ struct KeyValueStore::Impl {
     rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
       rc = sqlite3_step(stmt);
-      bool wal = rc == SQLITE_ROW && std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+      const char* mode = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : nullptr;
+      const bool wal = mode && std::strcmp(mode, "wal") == 0;
       sqlite3_finalize(stmt);
       if (rc == SQLITE_ROW && !wal) {
         rc = SQLITE_CANTOPEN;  // WAL refused (a file system without shared memory)

@@ -292,7 +292,8 @@ TEST_F(StoreTest, AFileThatIsNotOursIsMovedAsideUnchangedAndNothingInItRuns) {
       {"a database with tables of its own", "CREATE TABLE users (id INTEGER PRIMARY KEY, name TEXT);"
                                             "INSERT INTO users VALUES (1, 'ann');",
        "it holds the table 'users'"},
-      {"a prefs table without a primary key", "CREATE TABLE prefs (key TEXT, value); INSERT INTO prefs VALUES ('Level', 4);",
+      {"a prefs table without a primary key",
+       "CREATE TABLE prefs (key TEXT, value); INSERT INTO prefs VALUES ('Level', 4);",
        "its prefs table has another layout"},
       {"our table with a trigger", kOurTable + trigger, "it holds the trigger 'spy', and a store runs none"},
       {"our marked table with a trigger", kOurMark + (kOurTable + trigger),
@@ -367,7 +368,9 @@ TEST_F(StoreTest, AStoreOfANewerFormatIsLeftUntouched) {
   store.SetInt("Level", 1);
   store.Close();
   EXPECT_TRUE(ReadFile(file()) == before);
-  EXPECT_EQ(world.CountLogs("was written by a newer version of the game (its format 2 is newer than this game's 1)"), 1);
+  EXPECT_EQ(world.CountLogs("' was written by a newer version of the game (its format 2 is newer than this "
+                            "game's 1); it is left untouched and values are kept in memory only"),
+            1);
   EXPECT_EQ(world.CountLogs(LogType::Error), 1);
 }
 
