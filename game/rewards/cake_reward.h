@@ -12,7 +12,7 @@
 // more of the show runs, and a slow motion still in force is undone then,
 // so the time scale always ends where the show found it.
 
-#include "game/legchallenge/reward.h"
+#include "game/rewards/reward.h"
 #include "platform/core/ref.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // Reward: a scene object of a level that a player action lands on. The leg's
-// foot (LegIKController) and the rolling can find it with a downward probe
-// on the physics layer "Reward" and call GiveReward(); the reward plays its
+// foot (LegIKController) and the rolling can find it with the downward
+// reward probe (reward_probe.h) and call GiveReward(); the reward plays its
 // show and ends the level through `level` (cake: lost, cash: won).
 //
 // Nothing guards against a second GiveReward(): each call starts a further

@@ -1,4 +1,3 @@
-#include "game/ui/leg_challange_panel.h"
 #include "game/ui/level_number_text.h"
 
 #include "game/core/game_manager.h"
@@ -11,13 +10,11 @@
 using namespace engine;
 
 void LevelNumberText::Update() {
-  GameManager* manager = GameManager::Instance();
-  GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  GameplayController* controller = GameManager::Gameplay();
   if (!controller || controller->levelCount == _shown) return;
   _shown = controller->levelCount;
   if (Text* text = GetComponent<Text>()) text->SetText(prefix + std::to_string(_shown));
   DebugPanel::Current().SetLevel(_shown);
 }
 
-QUORVEL_TYPE(LegChallangePanel, "LegChallangePanel") { type.Base<UIPanel>(); }
 QUORVEL_TYPE(LevelNumberText, "LevelNumberText") { QUORVEL_FIELDS(type, prefix); }

@@ -1,6 +1,5 @@
 // The reward shows: the cake's timeline with its slow motion, the cash
-// payment, shows with missing references, and the body's reaction to the
-// flying cake.
+// payment, shows with missing references.
 
 #include <gtest/gtest.h>
 
@@ -8,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "game/legchallenge/body_effector.h"
-#include "game/legchallenge/cake_prop.h"
-#include "game/legchallenge/cake_reward.h"
-#include "game/legchallenge/cash_pile.h"
-#include "game/legchallenge/cash_reward.h"
+#include "game/rewards/cake_prop.h"
+#include "game/rewards/cake_reward.h"
+#include "game/rewards/cash_pile.h"
+#include "game/rewards/cash_reward.h"
 #include "platform/anim/animation.h"
+#include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
-#include "tests/game/legchallenge/leg_test_support.h"
+#include "tests/game/rewards/reward_fixture.h"
 
-namespace leg_test {
+namespace rewards_test {
 namespace {
 
 using engine::GameObject;
@@ -31,7 +30,7 @@ struct CakeScene {
   engine::Animation* face;
 };
 
-class RewardTest : public LegTest {
+class RewardTest : public RewardFixture {
  protected:
   // A level root in the scene with its camera and a framing point.
   GameObject& LevelRoot() {
@@ -215,44 +214,5 @@ INSTANTIATE_TEST_SUITE_P(Rewards, MissingReferencesTest, ::testing::Values(false
                            return std::string(info.param ? "Cash" : "Cake");
                          });
 
-TEST_F(RewardTest, BodyDipsWhenTheCakeHitsAndTurnsBack) {
-  using namespace engine;
-  GameObject& part = world.Create("Neck");
-  part.transform().SetEulerAngles({0, 30, 0});
-  const Quaternion original = part.transform().rotation();
-  GameObject& head = world.Create("Head");
-  head.transform().SetPosition({0, 5, 0});
-  head.AddComponent<SphereCollider>().isTrigger = true;
-  head.AddComponent<BodyEffector>().rotated = Ref<Transform>(part.transform());
-
-  struct Case {
-    const char* tag;
-    bool dips;
-  };
-  for (const Case c : {Case{"Untagged", false}, Case{"Cake", true}}) {
-    GameObject& thrown = world.Create("Thrown");
-    thrown.SetTag(c.tag);
-    thrown.transform().SetPosition({0, 8, 0});
-    Rigidbody& body = thrown.AddComponent<Rigidbody>();
-    body.isKinematic = true;
-    body.useGravity = false;
-    thrown.AddComponent<BoxCollider>().size = Vector3(0.2f);
-    world.Step(2);
-    thrown.transform().SetPosition({0, 5, 0});
-    world.Step();  // the physics step that reports the entry
-    world.StepSeconds(BodyEffector::kDipTime + kFrame);
-    const Quaternion dipped = original * math::AngleAxis(BodyEffector::kDipDegrees, math::kRight);
-    if (c.dips) {
-      EXPECT_LT(math::Angle(part.transform().rotation(), dipped), 0.2f);
-      world.StepSeconds(BodyEffector::kHoldTime - 2 * kFrame);
-      EXPECT_LT(math::Angle(part.transform().rotation(), dipped), 0.2f) << "held";
-      world.StepSeconds(BodyEffector::kBackTime + 2 * kFrame);
-    }
-    EXPECT_LT(math::Angle(part.transform().rotation(), original), 0.05f) << c.tag;
-    Destroy(thrown);
-    world.Step();
-  }
-}
-
 }  // namespace
-}  // namespace leg_test
+}  // namespace rewards_test

@@ -1,8 +1,8 @@
-#include "game/legchallenge/reward.h"
+#include "game/rewards/reward.h"
 
 #include <string>
 
-#include "game/legchallenge/reward_camera.h"
+#include "game/rewards/reward_camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/reflect/type_builder.h"

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "game/core/object_pool.h"
 #include "game/core/player_pref_keys.h"
-#include "game/legchallenge/cash_reward.h"
+#include "game/rewards/cash_reward.h"
 #include "game/ui/coin_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
@@ -19,22 +21,86 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
-#include "tests/game/canroll/can_roll_fixture.h"
+#include "game/core/game_manager.h"
+#include "game/core/gameplay_controller.h"
+#include "game/core/level.h"
+#include "game/core/level_data.h"
+#include "platform/services/haptics.h"
+#include "platform/services/recording_haptics.h"
+#include "tests/support/test_world.h"
 
-namespace canroll_test {
+namespace ui_test {
 namespace {
 
 using engine::GameObject;
 using engine::PlayerPrefs;
 using engine::RectTransform;
 
-class CoinControllerTest : public CanRollTest {
+// The game core with one plain level, on an in-memory store with recording
+// haptics; each frame lasts one physics step.
+class CoinGameTest : public ::testing::Test {
+protected:
+  static constexpr float kFrame = 0.02f;
+
+  CoinGameTest() {
+    PlayerPrefs::OpenInMemory();
+    ResetWorld();
+  }
+  ~CoinGameTest() override {
+    _world.reset();
+    PlayerPrefs::Close();
+  }
+
+  // A fresh engine world (the store is kept): for tables whose cases each
+  // need a game of their own.
+  void ResetWorld() {
+    _world.reset();
+    _world = std::make_unique<testing_support::TestWorld>(kFrame);
+    haptics = &engine::Haptics::Current().UseBackend<engine::RecordingHaptics>();
+  }
+  testing_support::TestWorld &world() { return *_world; }
+
+  // The game manager and its gameplay controller; the level exists on return.
+  void CreateGame() {
+    _level = GameObject::CreateDetached("Level");
+    _level->AddComponent<Level>().levelType = Level::LevelType::CanRoll;
+    _levelData = std::make_unique<LevelData>();
+    _levelData->level = engine::Ref<GameObject>(*_level);
+    GameObject &game = world().Create("Game");
+    game.SetActive(false);
+    auto &controller = game.AddComponent<GameplayController>();
+    controller.levels.emplace_back(_levelData.get());
+    game.AddComponent<GameManager>().gameplayController =
+        engine::Ref<GameplayController>(controller);
+    game.SetActive(true);
+    world().Step(2);
+  }
+
+  // Steps until `done` holds or `seconds` have passed; true when it held.
+  template <class F> bool StepUntil(F done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      if (done())
+        return true;
+      world().Step();
+    }
+    return done();
+  }
+
+  engine::RecordingHaptics *haptics = nullptr;
+
+private:
+  std::unique_ptr<testing_support::TestWorld> _world;
+  std::unique_ptr<GameObject> _level;
+  std::unique_ptr<LevelData> _levelData;
+};
+
+class CoinControllerTest : public CoinGameTest {
 protected:
   // The game, then a canvas with the counter, its pool and its animator.
   // `animatorController`: give the animator a "Scale" state of the test's
   // own; otherwise the counter's built-in bump is used.
   void CreateCounter(int poolSize = 10, bool animatorController = true) {
-    CreateGame({&PlainLevel()});
+    CreateGame();
     GameObject &canvas = world().Create("Canvas");
     canvas.AddComponent<engine::Canvas>();
     GameObject &panel = GameObject::Create("CoinPanel", &canvas.transform());
@@ -81,12 +147,6 @@ protected:
     world().Step();
   }
 
-  GameObject &PlainLevel() {
-    _plainLevel = GameObject::CreateDetached("Level");
-    _plainLevel->AddComponent<Level>().levelType = Level::LevelType::CanRoll;
-    return *_plainLevel;
-  }
-
   int Stored() const { return PlayerPrefs::GetInt("Coin"); }
   int LightHaptics() const {
     return haptics->Count(engine::HapticType::LightImpact);
@@ -98,7 +158,7 @@ protected:
   engine::Animator *animator = nullptr;
 
 private:
-  std::unique_ptr<GameObject> _coinTemplate, _plainLevel;
+  std::unique_ptr<GameObject> _coinTemplate;
 };
 
 TEST_F(CoinControllerTest, WithNoStoredTotalTheCounterShowsZeroAndStoresIt) {
@@ -176,6 +236,37 @@ TEST_F(CoinControllerTest, TheBumpRestartsOnlyOncePastAFifthOfItsLength) {
   }
 }
 
+// The total is an exact int as stored: large totals still count every
+// coin, and a sum past the int limit stops at it.
+TEST_F(CoinControllerTest, LargeTotalsStayExactAndSaturate) {
+  struct Case {
+    int stored;
+    int coins;
+    int defaultCoin;
+    int expected;
+  };
+  const Case cases[] = {
+      {16777216, 2, 1, 16777218},  // a float total stops rising here
+      {2147483000, 3, 100, 2147483300},
+      {INT_MAX - 10, 50, 1, INT_MAX},
+      {0, 2, INT_MAX, INT_MAX},  // the payment's own product passes the limit
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.stored);
+    ResetWorld();
+    PlayerPrefs::SetInt("Coin", c.stored);
+    CreateCounter();
+    EXPECT_EQ(text->text(), std::to_string(c.stored));
+    counter->defaultCoin = c.defaultCoin;
+    counter->CreateCoin(c.coins);
+    EXPECT_TRUE(StepUntil([&] { return counter->CoinsInFlight() == 0 && Stored() != c.stored; }, 3.0f));
+    world().Step(2);
+    EXPECT_EQ(Stored(), c.expected);
+    EXPECT_EQ(counter->ShownCoin(), c.expected);
+    EXPECT_EQ(text->text(), std::to_string(c.expected));
+  }
+}
+
 TEST_F(CoinControllerTest, TheCashRewardsPaymentReachesTheCounter) {
   CreateCounter();
   CashReward::createCoin.Invoke(50);
@@ -183,4 +274,4 @@ TEST_F(CoinControllerTest, TheCashRewardsPaymentReachesTheCounter) {
 }
 
 } // namespace
-} // namespace canroll_test
+} // namespace ui_test

@@ -1,8 +1,8 @@
-#include "game/legchallenge/cash_reward.h"
+#include "game/rewards/cash_reward.h"
 
 #include <string>
 
-#include "game/legchallenge/leg_ik_controller.h"
+#include "game/rewards/rewarded_character.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -30,7 +30,7 @@ void CashReward::MoveCamera() {
 }
 
 void CashReward::CameraArrived() {
-  if (LegIKController* player = playerController.Get()) player->ReleaseLegs();
+  if (auto* player = Level::Entry<RewardedCharacter>(playerController)) player->ReleaseLegs();
   if (GameObject* money = handMoney.Get()) money->SetActive(true);
   createCoin.Invoke(kCoins);
   if (Animator* animator = playerAnimator.Get()) animator->SetTrigger(Money);

@@ -1,9 +1,9 @@
-#include "game/legchallenge/cash_pile.h"
+#include "game/rewards/cash_pile.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "game/legchallenge/cash_reward.h"
+#include "game/rewards/cash_reward.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"

@@ -1,9 +1,9 @@
-#include "game/legchallenge/cake_prop.h"
+#include "game/rewards/cake_prop.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "game/legchallenge/cake_reward.h"
+#include "game/rewards/cake_reward.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"

@@ -1,4 +1,4 @@
-#include "game/legchallenge/reward_camera.h"
+#include "game/rewards/reward_camera.h"
 
 #include <utility>
 

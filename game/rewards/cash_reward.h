@@ -4,13 +4,14 @@
 //   2. after 1 s of real time the reward camera moves to
 //      targetCameraTransform (reward_camera.h);
 //   3. when it arrives: playerController, when set, releases the legs from
-//      the IK; handMoney is activated; createCoin is raised with 50; the
-//      trigger "Money" is set on playerAnimator;
+//      the IK (RewardedCharacter::ReleaseLegs); handMoney is activated;
+//      createCoin is raised with 50; the trigger "Money" is set on
+//      playerAnimator;
 //   4. 2 s of real time after the arrival, level.FinishLevel(true).
 // Every stage is bound to this component: once it is destroyed nothing
 // more of the show runs.
 
-#include "game/legchallenge/reward.h"
+#include "game/rewards/reward.h"
 #include "platform/core/event.h"
 #include "platform/core/ref.h"
 
@@ -19,7 +20,6 @@ class Animator;
 class GameObject;
 class Transform;
 }  // namespace engine
-class LegIKController;
 
 class CashReward : public Reward {
  public:
@@ -36,7 +36,9 @@ class CashReward : public Reward {
   engine::Ref<engine::Transform> targetCameraTransform;  // the framing point (position and rotation)
   engine::Ref<engine::Transform> camera;                 // the level camera's transform
   float cameraMoveTime = 0.8f;                           // seconds, default 0.8
-  engine::Ref<LegIKController> playerController;         // optional: the stepping character
+  // Optional: the stepping character, a RewardedCharacter component or the
+  // object that carries one.
+  engine::Ref<engine::Component> playerController;
   engine::Ref<engine::GameObject> handMoney;             // money in the character's hand; activated
   engine::Ref<engine::Animator> cashAnimator;            // the cash pile; enabled when the reward is given
   engine::Ref<engine::Animator> playerAnimator;          // the character's animator

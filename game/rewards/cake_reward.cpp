@@ -1,4 +1,4 @@
-#include "game/legchallenge/cake_reward.h"
+#include "game/rewards/cake_reward.h"
 
 #include <string>
 
