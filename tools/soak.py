@@ -47,7 +47,8 @@ def read_store(data_dir, scratch):
         values = dict(db.execute("SELECT key, value FROM prefs")) if "prefs" in tables else {}
     finally:
         db.close()
-    return {"integrity": verdict, "mark": mark, "level": values.get("Level"), "coins": values.get("Coin")}
+    return {"integrity": verdict, "mark": mark, "created": "prefs" in tables,
+            "level": values.get("Level"), "coins": values.get("Coin")}
 
 
 def main():
@@ -108,7 +109,7 @@ def main():
                 if "Persisted store" in line:
                     failures.append(f"run {runs}: the store complained: {line}")
             for name in os.listdir(data_dir):
-                if (name not in ("prefs.sqlite", "prefs.sqlite-wal")) or ".damaged" in name:
+                if (name not in ("prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-journal")) or ".damaged" in name:
                     failures.append(f"run {runs}: unexpected file '{name}' in the data directory")
 
             now = read_store(data_dir, scratch)
@@ -121,7 +122,9 @@ def main():
             problems = []
             if now["integrity"] != "ok":
                 problems.append(f"integrity check: {now['integrity']}")
-            if now["mark"] != APPLICATION_ID:
+            # A kill while the very first run creates the file leaves it empty (and SQLite's
+            # journal of that creation); the next run creates it again.
+            if now["created"] and now["mark"] != APPLICATION_ID:
                 problems.append(f"application id {now['mark']:#x}")
             if reported and (now["level"] or 0) < reported[-1] + 1:
                 problems.append(f"level {now['level']} after the bot finished level {reported[-1]}")
