@@ -99,6 +99,15 @@ std::filesystem::path FreeSidePath(const std::filesystem::path& file, const std:
 
 std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
+// A name read from a file, fit for one log line: control characters become
+// '?', and a long name is cut.
+std::string Printable(std::string text) {
+  if (text.size() > 64) text = text.substr(0, 64) + "...";
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
 // An existing file that this process may read but not change: the file or
 // its folder (where the log is created) is not writable.
 bool IsReadOnly(const std::filesystem::path& file) {
@@ -191,7 +200,7 @@ struct KeyValueStore::Impl {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
         return std::string(t ? t : "");
       };
-      const std::string type = text(0), name = text(1), sql = text(2);
+      const std::string type = Printable(text(0)), name = Printable(text(1)), sql = text(2);
       if (type == "table" && name == "prefs" && sql == kSchema) continue;
       if (!why.empty()) continue;
       if (type == "table" && name == "prefs")
@@ -508,9 +517,15 @@ KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& path)
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     if (!ec) {
+      // Its log goes with it; an empty one (SQLite creates it on opening) is only removed.
       std::error_code ignore;
-      if (std::filesystem::exists(SidePath(path, "-wal"), ignore))
-        std::filesystem::rename(SidePath(path, "-wal"), SidePath(aside, "-wal"), ignore);
+      const std::filesystem::path log = SidePath(path, "-wal");
+      if (std::filesystem::exists(log, ignore)) {
+        if (std::filesystem::file_size(log, ignore) > 0)
+          std::filesystem::rename(log, SidePath(aside, "-wal"), ignore);
+        else
+          std::filesystem::remove(log, ignore);
+      }
       std::filesystem::remove(SidePath(path, "-shm"), ignore);
       std::string retryReason;
       if (_impl->TryOpen(path, retryReason) == OpenFailure::None) {

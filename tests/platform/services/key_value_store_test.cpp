@@ -216,11 +216,7 @@ TEST_F(StoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(store.Open(f), KeyValueStore::OpenResult::Recovered) << d.what;
     ASSERT_EQ(world.CountLogs(LogType::Error), 1) << d.what;
     const std::string& line = world.logs().back().text;
-    fs::path aside;
-    for (const auto& entry : fs::directory_iterator(where.path))
-      if (entry.path().filename().string().rfind("prefs.sqlite.damaged-", 0) == 0 &&
-          entry.path().extension() != ".sqlite-wal")
-        aside = entry.path();
+    const fs::path aside = FindFile(where.path, "prefs.sqlite.damaged-");
     ASSERT_FALSE(aside.empty()) << d.what;
     EXPECT_TRUE(ReadFile(aside) == before) << d.what << ": the damaged file is kept as it was";
     EXPECT_NE(line.find("'" + f.string() + "'"), std::string::npos) << line;
@@ -302,6 +298,8 @@ TEST_F(StoreTest, AFileThatIsNotOursIsMovedAsideUnchangedAndNothingInItRuns) {
        "it holds the view 'everything', and a store runs none"},
       {"our table with an index", std::string(kOurTable) + "CREATE INDEX byValue ON prefs (value);",
        "it holds the index 'byValue'"},
+      {"a name that would break the log line", "CREATE TABLE \"a\nerror: forged\" (x);",
+       "it holds the table 'a?error: forged'"},
       {"unmarked, with another program's user version", std::string("PRAGMA user_version=7;") + kOurTable,
        "it is not marked as this game's store and has user version 7"},
       {"another program's database with its log", "CREATE TABLE users (id); INSERT INTO users VALUES (1);",
