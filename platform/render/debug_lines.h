@@ -1,10 +1,11 @@
 #pragma once
 // DebugLines: lines for debugging, drawn over the scene. Code anywhere may
 // queue lines, rays and wire shapes at any time; they are drawn in the
-// Render phase (RenderSystem::kDebugLinesOrder: after the cameras and the
-// post-processing, before the screen-space UI), as the main camera sees
-// them (the first enabled camera when none is tagged MainCamera), with no
-// depth test, alpha-blended, `lineWidth` pixels wide.
+// Render phase (RenderSystem::kDebugLinesOrder: after the cameras, the
+// post-processing and the screen-space UI, so that the debug panel's
+// backdrop does not veil them), as the main camera sees them (the first
+// enabled camera when none is tagged MainCamera), with no depth test,
+// alpha-blended, `lineWidth` pixels wide.
 //
 // When a line shows: in every Render phase from the first one after it was
 // queued up to and including the first one at which `duration` seconds of

@@ -9,8 +9,8 @@
 //                      light, clear, opaque renderers (sorted by material),
 //                      camera hooks, transparent renderers (back to front)
 //   kPostProcessOrder  free for full-screen effects
-//   kDebugLinesOrder   debug lines over the scene (debug_lines.h)
 //   kOverlayOrder      free for screen-space UI
+//   kDebugLinesOrder   debug lines over everything (debug_lines.h)
 //   kResolveOrder      the multisampled image is resolved into the frame image
 // Hooks between kSceneOrder and kResolveOrder draw into the frame target
 // (BindFrameTarget()).
@@ -58,8 +58,8 @@ class RenderSystem : public WorldService {
  public:
   static constexpr int kSceneOrder = 0;
   static constexpr int kPostProcessOrder = 100;
-  static constexpr int kDebugLinesOrder = 150;
   static constexpr int kOverlayOrder = 200;
+  static constexpr int kDebugLinesOrder = 900;
   static constexpr int kResolveOrder = 1000;
 
   explicit RenderSystem(World& world);
