@@ -10,7 +10,8 @@
 // level, refuses a second facade (error line; the second component is
 // destroyed at the end of the frame), registers, creates the managers in
 // order (ads, remote configuration; app tracking and analytics join this
-// list when they are built), the consent controller, subscribes to them and
+// list when they are built), the consent controller (the native controller
+// joins when it is built), subscribes to them and
 // records the first session in the persisted store:
 //   "MarketingSDK_AnalyticsFirstSessionFlag"  int 1, written once
 //   "MarketingSDK_FirstSessionTime"           decimal text of yyMMddHHmm (UTC)
