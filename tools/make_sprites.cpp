@@ -446,7 +446,6 @@ int main(int argc, char** argv) {
   }
   std::printf("make_sprites: wrote %d sprites to %s\n", written, dir.c_str());
   const int recordingWritten = recording::Write(argc > 1 ? argv[1] : "assets");
-  std::printf("make_sprites: wrote %d recording sprites
-", recordingWritten);
+  std::printf("make_sprites: wrote %d recording sprites\n", recordingWritten);
   return written == 23 && recordingWritten == 4 ? 0 : 1;
 }
