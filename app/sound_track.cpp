@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 #include "app/video_writer.h"
 #include "platform/audio/audio_clip.h"
@@ -27,6 +29,14 @@ AVSampleFormat SdlFormat(SDL_AudioFormat f) {
   }
 }
 
+// Joins message parts (plain appends: GCC 12 warns about chains of
+// string + at -O2, falsely).
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view part : parts) out.append(part);
+  return out;
+}
+
 }  // namespace
 
 const SoundTrack::Pcm* SoundTrack::Decode(std::string_view name, std::string& error) {
@@ -34,20 +44,20 @@ const SoundTrack::Pcm* SoundTrack::Decode(std::string_view name, std::string& er
   std::string why;
   const std::filesystem::path path = engine::FindSoundAsset(name, &why);
   if (path.empty()) {
-    error = "sound '" + std::string(name) + "': " + why;
+    error = Join({"sound '", name, "': ", why});
     return nullptr;
   }
   SDL_AudioSpec spec{};
   Uint8* bytes = nullptr;
   Uint32 length = 0;
   if (!SDL_LoadWAV(path.c_str(), &spec, &bytes, &length)) {
-    error = "cannot decode '" + path.string() + "': " + SDL_GetError();
+    error = Join({"cannot decode '", path.string(), "': ", SDL_GetError()});
     return nullptr;
   }
   const AVSampleFormat format = SdlFormat(spec.format);
   if (format == AV_SAMPLE_FMT_NONE || spec.channels < 1 || spec.channels > 2) {
     SDL_FreeWAV(bytes);
-    error = "'" + path.string() + "' is not 8/16/32-bit or float mono or stereo PCM";
+    error = Join({"'", path.string(), "' is not 8/16/32-bit or float mono or stereo PCM"});
     return nullptr;
   }
   AVChannelLayout in{}, out{};
@@ -59,7 +69,7 @@ const SoundTrack::Pcm* SoundTrack::Decode(std::string_view name, std::string& er
   if (r < 0 || swr_init(swr) < 0) {
     swr_free(&swr);
     SDL_FreeWAV(bytes);
-    error = "cannot resample '" + path.string() + "'";
+    error = Join({"cannot resample '", path.string(), "'"});
     return nullptr;
   }
   const int frameBytes = av_get_bytes_per_sample(format) * spec.channels;
@@ -80,7 +90,7 @@ const SoundTrack::Pcm* SoundTrack::Decode(std::string_view name, std::string& er
   swr_free(&swr);
   SDL_FreeWAV(bytes);
   if (produced < 0) {
-    error = "cannot resample '" + path.string() + "'";
+    error = Join({"cannot resample '", path.string(), "'"});
     return nullptr;
   }
   pcm->left.resize(static_cast<std::size_t>(produced));
