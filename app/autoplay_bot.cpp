@@ -48,7 +48,7 @@ T* FindInScenes() {
 
 AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out)
     : _world(world), _levels(levels), _out(out) {
-  _hook = world.AddHook(engine::FramePhase::EndOfFrame, 100, [this] { Tick(); });
+  _hook = world.AddHook(engine::frame_slot::kAutoplay, [this] { Tick(); });
 }
 
 AutoplayBot::~AutoplayBot() { _world.RemoveHook(_hook); }

@@ -133,7 +133,8 @@ GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion
 // current frame. Destroying twice is harmless.
 void Destroy(Object& object);
 void Destroy(Object* object);
-// Destroys at once. Not allowed on an object whose hooks are running.
+// Destroys at once. Refused, with an error line, on an object (or a
+// component) whose hooks are running: Destroy it instead.
 void DestroyImmediate(Object& object);
 
 // ---------------------------------------------------------------------------

@@ -19,7 +19,7 @@
 
 #include "platform/core/component.h"
 #include "platform/physics/collider_shape.h"
-#include "platform/physics/ray.h"
+#include "platform/core/ray.h"
 
 namespace engine {
 

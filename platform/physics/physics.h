@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "platform/core/math.h"
-#include "platform/physics/ray.h"
+#include "platform/core/ray.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace engine {

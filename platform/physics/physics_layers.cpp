@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/asset_root.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -74,9 +75,7 @@ int PhysicsLayers::Find(std::string_view name) {
 }
 
 std::string PhysicsLayers::DefaultPath() {
-  const char* assets = std::getenv("QUORVEL_ASSETS");
-  std::string root = assets && *assets ? assets : QUORVEL_SOURCE_DIR "/assets";
-  return root + "/settings/physics_layers.json";
+  return (DefaultAssetRoot() / "settings" / "physics_layers.json").string();
 }
 
 void PhysicsLayers::UseDefaults() {

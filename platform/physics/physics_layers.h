@@ -4,8 +4,8 @@
 // (GameObject::layer); raycasts filter by layer masks built from these names
 // (LayerMask).
 //
-// The asset is read once, on first use, from $QUORVEL_ASSETS/settings/ or,
-// without that variable, from the source tree's assets/settings/. A missing
+// The asset is read once, on first use, from settings/ under the engine's
+// asset folder (DefaultAssetRoot(), platform/core/asset_root.h). A missing
 // file leaves the built-in names (Defaults()) with one warning; a damaged one
 // is refused with one error line naming the file and the entry, and the
 // built-in names stay. Main thread only.

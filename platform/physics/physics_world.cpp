@@ -649,8 +649,8 @@ struct PhysicsWorld::Impl {
 // ---------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world) : _impl(std::make_unique<Impl>(*this)), _world(world) {
-  _stepHook = world.AddHook(FramePhase::Physics, 0, [this] { Step(Time::fixedDeltaTime()); });
-  _contactsHook = world.AddHook(FramePhase::Contacts, 0, [this] { DeliverContacts(); });
+  _stepHook = world.AddHook(frame_slot::kPhysicsStep, [this] { Step(Time::fixedDeltaTime()); });
+  _contactsHook = world.AddHook(frame_slot::kPhysicsContacts, [this] { DeliverContacts(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -42,7 +42,7 @@ Vector3 PunchOffset(Vector3 punch, float e, float vibrato, float elasticity) {
 
 TweenManager::TweenManager(World& world) : _world(world), _serial(++g_nextSerial) {
   g_instance = this;
-  _hook = world.AddHook(FramePhase::Tweens, 0, [this] { Update(); });
+  _hook = world.AddHook(frame_slot::kTweens, [this] { Update(); });
 }
 
 TweenManager::~TweenManager() {
