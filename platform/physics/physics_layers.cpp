@@ -46,7 +46,8 @@ void EnsureLoaded() {
     Debug::LogWarning("PhysicsLayers: no layer settings at '" + path + "'; using the built-in layers");
     return;
   }
-  PhysicsLayers::Load(path);
+  // A damaged file is reported by Load and leaves the built-in names.
+  (void)PhysicsLayers::Load(path);
 }
 
 bool Refuse(std::string_view source, const std::string& what) {

@@ -33,13 +33,13 @@ class PhysicsLayers {
   // The names in effect (loaded on first call).
   static const Names& names();
   // Layer index of `name`, or -1 when no layer has it. Names are case-sensitive.
-  static int Find(std::string_view name);
+  [[nodiscard]] static int Find(std::string_view name);
 
   // Replaces the names in effect with the file at `path`. On failure the
   // names in effect stay, one line is logged and false is returned.
-  static bool Load(const std::string& path);
+  [[nodiscard]] static bool Load(const std::string& path);
   // Same, from text; `source` names it in messages.
-  static bool LoadFromText(std::string_view text, std::string_view source);
+  [[nodiscard]] static bool LoadFromText(std::string_view text, std::string_view source);
   // Puts the built-in names back.
   static void UseDefaults();
 
