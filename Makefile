@@ -1,9 +1,12 @@
 # Wraps the CMake presets. `make run` plays the game, `make test` runs every
-# test under AddressSanitizer and UBSan, `make bench` runs the benchmarks.
+# test under AddressSanitizer and UBSan and then, when clang is there, each
+# fuzz target for a few seconds; `make fuzz` runs the fuzz targets longer
+# (FUZZ_SECONDS each); `make bench` runs the benchmarks.
 JOBS ?= $(shell nproc)
 ARGS ?=
+FUZZ_SECONDS ?= 120
 
-.PHONY: all deps run test bench build clean
+.PHONY: all deps run test fuzz fuzz-build bench build clean
 
 all: build
 
@@ -23,6 +26,15 @@ test: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
+	@if command -v clang++ >/dev/null; then $(MAKE) --no-print-directory fuzz-build && ctest --preset fuzz -j $(JOBS); \
+	else echo "make test: no clang++, fuzz targets skipped"; fi
+
+fuzz-build: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	QUORVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j $(JOBS)
 
 bench: deps
 	@cmake --preset release -DQUORVEL_BUILD_BENCH=ON >/dev/null

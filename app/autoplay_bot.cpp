@@ -13,8 +13,9 @@
 #include "game/canroll/accuracy_edited.h"
 #include "game/canroll/can_roll_panel.h"
 #include "game/legchallenge/leg_ik_controller.h"
-#include "game/legchallenge/reward.h"
-#include "game/ui/finish_panel.h"
+#include "game/rewards/reward.h"
+#include "game/ui/finish_fail_panel.h"
+#include "game/ui/finish_success_panel.h"
 #include "game/ui/menu_panel.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
@@ -96,6 +97,12 @@ void AutoplayBot::Tick() {
         _finished = true;
         return;
       }
+      if (GameplayController* controller = GameManager::Gameplay(); !controller || !controller->HasPlayableLevel()) {
+        // The controller has said why; waiting would never end.
+        _noPlayableLevel = true;
+        _finished = true;
+        return;
+      }
       if (_stateTime > kThinkTime && _actionTime > kThinkTime) {
         if (auto* menu = FindInScenes<MenuPanel>()) TapButton(menu->startButton.Get());
       }
@@ -129,7 +136,7 @@ void AutoplayBot::OnStateChanged(GameState newState) {
   if (newState == GameState::Gameplay) {
     _decided = false;
     _recorded = false;
-    GameplayController* controller = _manager->gameplayController.Get();
+    GameplayController* controller = GameManager::Gameplay();
     Level* level = controller ? controller->currentLevel.Get() : nullptr;
     _levelNumber = controller ? controller->levelCount : 0;
     _levelId = controller ? controller->currentLevelID : 0;
@@ -139,7 +146,7 @@ void AutoplayBot::OnStateChanged(GameState newState) {
 }
 
 void AutoplayBot::PlayLevel() {
-  GameplayController* controller = _manager->gameplayController.Get();
+  GameplayController* controller = GameManager::Gameplay();
   Level* level = controller ? controller->currentLevel.Get() : nullptr;
   if (!level || !controller->IsActive()) return;
   if (_stateTime > kLevelTimeout) {
@@ -148,18 +155,17 @@ void AutoplayBot::PlayLevel() {
     return;
   }
   switch (level->levelType) {
-    case Level::LevelType::Audience: PlayAudience(); break;
-    case Level::LevelType::LegChallenge: PlayLegChallenge(); break;
-    case Level::LevelType::CanRoll: PlayCanRoll(); break;
+    case Level::LevelType::Audience: PlayAudience(*level); break;
+    case Level::LevelType::LegChallenge: PlayLegChallenge(*level); break;
+    case Level::LevelType::CanRoll: PlayCanRoll(*level); break;
   }
 }
 
-void AutoplayBot::PlayAudience() {
-  Level* level = _manager->gameplayController->currentLevel.Get();
-  auto* conversation = Level::Entry<Conversation>(level->conversation);
+void AutoplayBot::PlayAudience(Level& level) {
+  auto* conversation = Level::Entry<Conversation>(level.conversation);
   auto* panel = FindInScenes<DirectorAudiencePanelController>();
   if (!conversation || !panel) {
-    if (_stateTime > 1.5f) level->FinishLevel(false);
+    if (_stateTime > 1.5f) level.FinishLevel(false);
     return;
   }
   if (!_decided) {
@@ -182,11 +188,10 @@ void AutoplayBot::PlayAudience() {
   }
 }
 
-void AutoplayBot::PlayLegChallenge() {
-  Level* level = _manager->gameplayController->currentLevel.Get();
-  auto* legs = level->gameObject().GetComponentInChildren<LegIKController>();
+void AutoplayBot::PlayLegChallenge(Level& level) {
+  auto* legs = level.gameObject().GetComponentInChildren<LegIKController>();
   if (!legs) {
-    if (_stateTime > 1.5f) level->FinishLevel(false);
+    if (_stateTime > 1.5f) level.FinishLevel(false);
     return;
   }
   if (!_decided) {
@@ -204,12 +209,11 @@ void AutoplayBot::PlayLegChallenge() {
   if (_aimBadly ? cake : cash) TapScreen({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
 }
 
-void AutoplayBot::PlayCanRoll() {
-  Level* level = _manager->gameplayController->currentLevel.Get();
+void AutoplayBot::PlayCanRoll(Level& level) {
   auto* panel = FindInScenes<CanRollPanel>();
   AccuracyEdited* bar = panel ? panel->accuracyMechanicWidget.Get() : nullptr;
   if (!bar) {
-    if (_stateTime > 1.5f) level->FinishLevel(false);
+    if (_stateTime > 1.5f) level.FinishLevel(false);
     return;
   }
   if (!_decided) {

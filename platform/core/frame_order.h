@@ -67,6 +67,7 @@ inline constexpr FrameSlot kAudio{FramePhase::AfterLateUpdate, 1000, "audio: lis
 inline constexpr FrameSlot kRenderScene{FramePhase::Render, 0, "render: cameras"};
 inline constexpr FrameSlot kRenderPostProcess{FramePhase::Render, 100, "render: full-screen effects"};
 inline constexpr FrameSlot kUiDraw{FramePhase::Render, 200, "ui: draw canvases"};
+inline constexpr FrameSlot kDebugLines{FramePhase::Render, 900, "render: debug lines"};
 inline constexpr FrameSlot kRenderResolve{FramePhase::Render, 1000, "render: resolve frame image"};
 
 // FramePhase::EndOfFrame, before pending destroys.
@@ -77,14 +78,30 @@ inline constexpr FrameSlot kAutoplay{FramePhase::EndOfFrame, 100, "autoplay bot"
 
 // Every slot above, in the order they run.
 inline constexpr FrameSlot kFrameSlots[] = {
-    frame_slot::kDebugPanelSample, frame_slot::kInputSample,       frame_slot::kUiEvents,
-    frame_slot::kDebugOverlayInput, frame_slot::kFixedRoutines,    frame_slot::kPhysicsStep,
-    frame_slot::kPhysicsContacts,  frame_slot::kRoutines,          frame_slot::kTweens,
-    frame_slot::kDelayedCalls,     frame_slot::kIkRestore,         frame_slot::kAnimate,
-    frame_slot::kIkSolve,          frame_slot::kUiLayout,          frame_slot::kParticles,
-    frame_slot::kDebugOverlayRefresh, frame_slot::kAudio,          frame_slot::kRenderScene,
-    frame_slot::kRenderPostProcess, frame_slot::kUiDraw,           frame_slot::kRenderResolve,
-    frame_slot::kEndOfFrameRoutines, frame_slot::kAutoplay,
+    frame_slot::kDebugPanelSample,
+    frame_slot::kInputSample,
+    frame_slot::kUiEvents,
+    frame_slot::kDebugOverlayInput,
+    frame_slot::kFixedRoutines,
+    frame_slot::kPhysicsStep,
+    frame_slot::kPhysicsContacts,
+    frame_slot::kRoutines,
+    frame_slot::kTweens,
+    frame_slot::kDelayedCalls,
+    frame_slot::kIkRestore,
+    frame_slot::kAnimate,
+    frame_slot::kIkSolve,
+    frame_slot::kUiLayout,
+    frame_slot::kParticles,
+    frame_slot::kDebugOverlayRefresh,
+    frame_slot::kAudio,
+    frame_slot::kRenderScene,
+    frame_slot::kRenderPostProcess,
+    frame_slot::kUiDraw,
+    frame_slot::kDebugLines,
+    frame_slot::kRenderResolve,
+    frame_slot::kEndOfFrameRoutines,
+    frame_slot::kAutoplay,
 };
 
 namespace frame_slot_detail {

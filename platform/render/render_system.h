@@ -10,6 +10,7 @@
 //                      camera hooks, transparent renderers (back to front)
 //   kPostProcessOrder  free for full-screen effects
 //   kOverlayOrder      free for screen-space UI
+//   kDebugLinesOrder   debug lines over everything (debug_lines.h)
 //   kResolveOrder      the multisampled image is resolved into the frame image
 // Hooks between kSceneOrder and kResolveOrder draw into the frame target
 // (BindFrameTarget()).
@@ -58,6 +59,7 @@ class RenderSystem : public WorldService {
   static constexpr int kSceneOrder = frame_slot::kRenderScene.order;
   static constexpr int kPostProcessOrder = frame_slot::kRenderPostProcess.order;
   static constexpr int kOverlayOrder = frame_slot::kUiDraw.order;
+  static constexpr int kDebugLinesOrder = frame_slot::kDebugLines.order;
   static constexpr int kResolveOrder = frame_slot::kRenderResolve.order;
 
   explicit RenderSystem(World& world);

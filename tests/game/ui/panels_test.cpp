@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/ui/finish_panel.h"
+#include "game/ui/finish_fail_panel.h"
+#include "game/ui/finish_success_panel.h"
 #include "game/ui/loading_panel.h"
 #include "game/ui/settings_popup.h"
 #include "game/ui/ui_manager.h"

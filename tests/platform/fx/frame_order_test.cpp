@@ -16,6 +16,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/reflect/method_invoker.h"
+#include "platform/render/debug_lines.h"
 #include "platform/render/render_system.h"
 #include "platform/routine/routine_scheduler.h"
 #include "platform/services/debug_panel.h"
@@ -33,6 +34,7 @@ TEST(FrameOrder, EveryServiceRunsInItsOwnSlotInTheListedSequence) {
   testing_support::TestWorld tw;
   World& world = tw.world();
   // Reverse of the frame order, so creation order cannot be what sorts them.
+  world.GetService<DebugLines>();
   world.GetService<RenderSystem>();
   world.GetService<AudioSystem>();
   world.GetService<DebugOverlay>();
