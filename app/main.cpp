@@ -40,6 +40,7 @@ int Run(const app::Options& options) {
     world.GetService<engine::InputSystem>().PlayScript(std::move(*script));
   }
   if (!app::LoadGame(world)) return 1;
+  app::TraceTaps(world);
 
   std::unique_ptr<app::AutoplayBot> bot;
   if (options.autoplay > 0) bot = std::make_unique<app::AutoplayBot>(world, options.autoplay);

@@ -88,6 +88,7 @@ void LegIKController::Update() {
     if (Transform* target = leftIKTransform.Get()) {
       KillTweensOf(*target);
       const Vector3 destination = StepDestination(*target);
+      LetGoOfLegBody();
       _step = StartRoutine(*this, StepRoutine(destination));
     }
   }
@@ -170,11 +171,29 @@ void LegIKController::LookUpReward() {
       TimeMode::Unscaled);
 }
 
+void LegIKController::LetGoOfLegBody() {
+  Rigidbody* leg = legTransform.Get();
+  Transform* target = leftIKTransform.Get();
+  if (!leg || !target || !leg->transform().IsChildOf(*target)) return;
+  leg->transform().SetParent(target->parent(), true);
+  _legLetGo = true;
+}
+
+void LegIKController::PutLegBodyBack() {
+  Rigidbody* leg = legTransform.Get();
+  Transform* target = leftIKTransform.Get();
+  if (!_legLetGo || !leg || !target) return;
+  leg->transform().SetParent(target, false);
+  leg->transform().SetLocalPosition(Vector3(0));
+  _legLetGo = false;
+}
+
 void LegIKController::ResetPlayer(bool restart) {
   if (restart) {
     _step.Stop();
     _rewardCall.Kill();
   }
+  PutLegBodyBack();
   Transform& root = transform();
   KillTweensOf(root);
   tween::Rotate(root, _initialRotation, kResetTime, RotateMode::Shortest);

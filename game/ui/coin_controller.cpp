@@ -93,7 +93,7 @@ Routine CoinController::CoinRoutine(int count) {
     const int y = Random::Range(-100, 100);
     coin->SetAnchoredPosition({static_cast<float>(x), static_cast<float>(y)});
     MoveCoin(*coin, 1);
-    co_await NextFrame{};
+    co_await WaitForEndOfFrame{};
   }
 }
 

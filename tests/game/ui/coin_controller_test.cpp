@@ -194,6 +194,32 @@ TEST_F(CoinControllerTest, FiftyCoinsArriveOnePerFrameAndEachArrivalIsStored) {
   EXPECT_LT(pool->IdleCount(), 50);
 }
 
+// Pays from its Update, as the cash reward's delayed call does.
+class PayInUpdate : public engine::Component {
+public:
+  CoinController *counter = nullptr;
+  int count = 0;
+  void Update() override {
+    if (count > 0)
+      counter->CreateCoin(count);
+    count = 0;
+  }
+};
+
+TEST_F(CoinControllerTest, APaymentInAnUpdateLaunchesItsSecondCoinAtThatFramesEnd) {
+  CreateCounter();
+  auto &payer = world().Create("Payer").AddComponent<PayInUpdate>();
+  payer.counter = counter;
+  payer.count = 4;
+  std::vector<int> inFlight;
+  for (int frame = 0; frame < 4; ++frame) {
+    world().Step();
+    inFlight.push_back(counter->CoinsInFlight());
+  }
+  EXPECT_EQ(inFlight, (std::vector<int>{2, 3, 4, 4}))
+      << "one coin at the call, one at the end of the same frame, then one a frame";
+}
+
 TEST_F(CoinControllerTest, TwoPaymentsInFlightBothPayInFull) {
   PlayerPrefs::SetInt("Coin", 7);
   CreateCounter();
