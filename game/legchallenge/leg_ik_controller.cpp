@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/game_audio.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_controller.h"
 #include "game/legchallenge/foot_controller.h"
@@ -53,7 +54,10 @@ void LegIKController::Start() {
 
   StartSwing();
   if (FootController* foot = footController.Get())
-    _stairsHit = foot->onStairsHit.Subscribe(*this, [this] { StopMove(); });
+    _stairsHit = foot->onStairsHit.Subscribe(*this, [this] {
+      if (move && IsStepping()) GameAudio::Play(GameAudio::Step);  // the first touch of a travelling step
+      StopMove();
+    });
   else
     Debug::LogError("LegIKController '" + name() + "': footController is not set; a step never settles");
   move = true;
