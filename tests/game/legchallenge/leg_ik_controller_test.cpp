@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/game_audio.h"
 #include "game/legchallenge/foot_controller.h"
 #include "platform/anim/biped_ik.h"
 #include "platform/routine/routine_scheduler.h"
@@ -155,9 +156,12 @@ TEST_F(LegTest, SettledStepPaysTheRewardBelowOnceAndResetsThePlayer) {
   engine::Transform& root = legs().transform();
   const engine::Vector3 rootStart = root.position();
   const engine::Vector3 targetStart = layout.footTarget;  // where the swing began
+  std::vector<std::string> played;
+  GameAudio::Instance()->OnSoundPlayed.Subscribe([&](const std::string& clip) { played.push_back(clip); });
   controller->StartGameplay();
   Tap();
   ASSERT_TRUE(StepUntil([&] { return !prize()->givenAt.empty(); }, 4.0f));
+  EXPECT_EQ(played, std::vector<std::string>{GameAudio::Step}) << "one thud when the foot touches the stair";
   // The foot stands 0.09 above the tread, the root has leaned and crept forward.
   EXPECT_NEAR(footTarget().position().y, 0.12f + LegIKController::kFootPlantHeight, 1e-3f);
   EXPECT_GT(root.position().z, rootStart.z);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/game_audio.h"
 #include "game/core/object_pool.h"
 #include "game/core/player_pref_keys.h"
 #include "game/rewards/cash_reward.h"
@@ -171,6 +172,8 @@ TEST_F(CoinControllerTest, WithNoStoredTotalTheCounterShowsZeroAndStoresIt) {
 
 TEST_F(CoinControllerTest, FiftyCoinsArriveOnePerFrameAndEachArrivalIsStored) {
   CreateCounter();
+  int coinSounds = 0;
+  GameAudio::Instance()->OnSoundPlayed.Subscribe([&](const std::string& clip) { coinSounds += clip == GameAudio::Coin; });
   counter->CreateCoin(50);
   std::vector<int> stored;
   for (int frame = 0; frame < 120; ++frame) {
@@ -187,6 +190,9 @@ TEST_F(CoinControllerTest, FiftyCoinsArriveOnePerFrameAndEachArrivalIsStored) {
   EXPECT_EQ(counter->ShownCoin(), 50);
   EXPECT_EQ(text->text(), "50");
   EXPECT_EQ(LightHaptics(), 50);
+  // One arrival a 0.02 s frame, a coin sound at most every 0.05 s: every third arrival.
+  EXPECT_GE(coinSounds, 16);
+  EXPECT_LE(coinSounds, 17);
   EXPECT_EQ(counter->CoinsInFlight(), 0);
   // Every coin came back; the pool grew only to what was out at once (one
   // flight of 36 frames), copies being reused after that.
