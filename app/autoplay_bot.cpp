@@ -17,6 +17,7 @@
 #include "game/ui/finish_fail_panel.h"
 #include "game/ui/finish_success_panel.h"
 #include "game/ui/menu_panel.h"
+#include "libs/marketing_sdk/core/dummy_ad_views.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -45,11 +46,22 @@ T* FindInScenes() {
   return nullptr;
 }
 
+// The button that closes a placeholder full-screen ad on the screen (the
+// rewarded one is claimed); nullptr while none is up.
+engine::Button* AdViewButton() {
+  using namespace Quorvel::MarketingSDK::Core;
+  if (auto* ad = FindInScenes<DummyInterstitialAd>(); ad && ad->gameObject().activeInHierarchy())
+    return ad->closeButton.Get();
+  if (auto* ad = FindInScenes<DummyRewardedAd>(); ad && ad->gameObject().activeInHierarchy())
+    return ad->claimButton.Get();
+  return nullptr;
+}
+
 }  // namespace
 
 AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out)
     : _world(world), _levels(levels), _out(out) {
-  _hook = world.AddHook(engine::FramePhase::EndOfFrame, 100, [this] { Tick(); });
+  _hook = world.AddHook(engine::frame_slot::kAutoplay, [this] { Tick(); });
 }
 
 AutoplayBot::~AutoplayBot() { _world.RemoveHook(_hook); }
@@ -90,6 +102,11 @@ void AutoplayBot::Tick() {
     _state = _manager->CurrentGameState();
   }
   if (_finished || _pendingUp >= 0) return;
+  // A full-screen ad covers the game: look at it, then close it like a player.
+  if (engine::Button* close = AdViewButton()) {
+    if (_actionTime > kThinkTime * 2 && TapButton(close)) engine::Debug::Trace("autoplay: closed an ad");
+    return;
+  }
 
   switch (_state) {
     case GameState::Menu:
