@@ -2,6 +2,7 @@
 // time as fast as the CPU allows.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -106,6 +107,7 @@ int RunGame(const app::Options& options) {
     world.GetService<engine::InputSystem>().PlayScript(std::move(*script));
   }
   if (!app::LoadGame(world)) return 1;
+  app::TraceTaps(world);
   if (!options.recordingSettings.empty()) app::PlaceRecordingHost();
 
   std::unique_ptr<Recorder> recorder;
@@ -209,6 +211,8 @@ int main(int argc, char** argv) {
   engine::Debug::SetTraceEnabled(options.trace);
   engine::Random::InitState(options.seed);
   engine::Application::SetHeadless(options.headless);
+  // Headless runs are silent: the game's sounds play into SDL's dummy driver.
+  if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
   engine::PlayerPrefs::Open(options.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir()
                                                    : std::filesystem::path(options.dataDir));
   return Run(options);
