@@ -29,6 +29,13 @@ case "$check" in
     grep -q "^autoplay: 6 levels, " "$work/out.txt"
     test "$(grep -c '^level ' "$work/out.txt")" -eq 6
     ;;
+  input-script-device)
+    # An endless input script is refused with one line naming it; the game exits 2.
+    status=0
+    "$game" --headless --frames 5 --data-dir "$work/data" --input-script /dev/zero 2> "$work/err.txt" || status=$?
+    test "$status" -eq 2
+    grep -q "input script '/dev/zero': larger than 16777216 bytes, the limit of an input script" "$work/err.txt"
+    ;;
   *)
     echo "unknown check $check" >&2
     exit 2
