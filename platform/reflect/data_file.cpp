@@ -4,9 +4,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <map>
 
 #include "platform/core/transform.h"
 #include "platform/reflect/designer_event.h"
