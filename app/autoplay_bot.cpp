@@ -13,9 +13,11 @@
 #include "game/canroll/accuracy_edited.h"
 #include "game/canroll/can_roll_panel.h"
 #include "game/legchallenge/leg_ik_controller.h"
-#include "game/legchallenge/reward.h"
-#include "game/ui/finish_panel.h"
+#include "game/rewards/reward.h"
+#include "game/ui/finish_fail_panel.h"
+#include "game/ui/finish_success_panel.h"
 #include "game/ui/menu_panel.h"
+#include "libs/marketing_sdk/core/dummy_ad_views.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -41,6 +43,17 @@ T* FindInScenes() {
   for (engine::Scene* scene : engine::World::Current().loadedScenes())
     for (const auto& root : scene->roots())
       if (T* found = root->GetComponentInChildren<T>(true)) return found;
+  return nullptr;
+}
+
+// The button that closes a placeholder full-screen ad on the screen (the
+// rewarded one is claimed); nullptr while none is up.
+engine::Button* AdViewButton() {
+  using namespace Quorvel::MarketingSDK::Core;
+  if (auto* ad = FindInScenes<DummyInterstitialAd>(); ad && ad->gameObject().activeInHierarchy())
+    return ad->closeButton.Get();
+  if (auto* ad = FindInScenes<DummyRewardedAd>(); ad && ad->gameObject().activeInHierarchy())
+    return ad->claimButton.Get();
   return nullptr;
 }
 
@@ -89,10 +102,21 @@ void AutoplayBot::Tick() {
     _state = _manager->CurrentGameState();
   }
   if (_finished || _pendingUp >= 0) return;
+  // A full-screen ad covers the game: look at it, then close it like a player.
+  if (engine::Button* close = AdViewButton()) {
+    if (_actionTime > kThinkTime * 2 && TapButton(close)) engine::Debug::Trace("autoplay: closed an ad");
+    return;
+  }
 
   switch (_state) {
     case GameState::Menu:
       if (_played >= _levels) {
+        _finished = true;
+        return;
+      }
+      if (GameplayController* controller = GameManager::Gameplay(); !controller || !controller->HasPlayableLevel()) {
+        // The controller has said why; waiting would never end.
+        _noPlayableLevel = true;
         _finished = true;
         return;
       }
@@ -129,7 +153,7 @@ void AutoplayBot::OnStateChanged(GameState newState) {
   if (newState == GameState::Gameplay) {
     _decided = false;
     _recorded = false;
-    GameplayController* controller = _manager->gameplayController.Get();
+    GameplayController* controller = GameManager::Gameplay();
     Level* level = controller ? controller->currentLevel.Get() : nullptr;
     _levelNumber = controller ? controller->levelCount : 0;
     _levelId = controller ? controller->currentLevelID : 0;
@@ -139,7 +163,7 @@ void AutoplayBot::OnStateChanged(GameState newState) {
 }
 
 void AutoplayBot::PlayLevel() {
-  GameplayController* controller = _manager->gameplayController.Get();
+  GameplayController* controller = GameManager::Gameplay();
   Level* level = controller ? controller->currentLevel.Get() : nullptr;
   if (!level || !controller->IsActive()) return;
   if (_stateTime > kLevelTimeout) {
@@ -148,18 +172,17 @@ void AutoplayBot::PlayLevel() {
     return;
   }
   switch (level->levelType) {
-    case Level::LevelType::Audience: PlayAudience(); break;
-    case Level::LevelType::LegChallenge: PlayLegChallenge(); break;
-    case Level::LevelType::CanRoll: PlayCanRoll(); break;
+    case Level::LevelType::Audience: PlayAudience(*level); break;
+    case Level::LevelType::LegChallenge: PlayLegChallenge(*level); break;
+    case Level::LevelType::CanRoll: PlayCanRoll(*level); break;
   }
 }
 
-void AutoplayBot::PlayAudience() {
-  Level* level = _manager->gameplayController->currentLevel.Get();
-  auto* conversation = Level::Entry<Conversation>(level->conversation);
+void AutoplayBot::PlayAudience(Level& level) {
+  auto* conversation = Level::Entry<Conversation>(level.conversation);
   auto* panel = FindInScenes<DirectorAudiencePanelController>();
   if (!conversation || !panel) {
-    if (_stateTime > 1.5f) level->FinishLevel(false);
+    if (_stateTime > 1.5f) level.FinishLevel(false);
     return;
   }
   if (!_decided) {
@@ -182,11 +205,10 @@ void AutoplayBot::PlayAudience() {
   }
 }
 
-void AutoplayBot::PlayLegChallenge() {
-  Level* level = _manager->gameplayController->currentLevel.Get();
-  auto* legs = level->gameObject().GetComponentInChildren<LegIKController>();
+void AutoplayBot::PlayLegChallenge(Level& level) {
+  auto* legs = level.gameObject().GetComponentInChildren<LegIKController>();
   if (!legs) {
-    if (_stateTime > 1.5f) level->FinishLevel(false);
+    if (_stateTime > 1.5f) level.FinishLevel(false);
     return;
   }
   if (!_decided) {
@@ -204,12 +226,11 @@ void AutoplayBot::PlayLegChallenge() {
   if (_aimBadly ? cake : cash) TapScreen({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
 }
 
-void AutoplayBot::PlayCanRoll() {
-  Level* level = _manager->gameplayController->currentLevel.Get();
+void AutoplayBot::PlayCanRoll(Level& level) {
   auto* panel = FindInScenes<CanRollPanel>();
   AccuracyEdited* bar = panel ? panel->accuracyMechanicWidget.Get() : nullptr;
   if (!bar) {
-    if (_stateTime > 1.5f) level->FinishLevel(false);
+    if (_stateTime > 1.5f) level.FinishLevel(false);
     return;
   }
   if (!_decided) {

@@ -4,7 +4,7 @@
 // with the engine's seeded random numbers, times the taps of the leg and
 // can-roll levels (on purpose sometimes badly) and taps through the finish
 // screens. It prints one line per level ("level 3 id 12 Audience won") and a
-// summary line. Runs after each frame's end (FramePhase::EndOfFrame); taps
+// summary line. It stops early when the game has no level it can play. Runs after each frame's end (FramePhase::EndOfFrame); taps
 // it queues reach the game at the next frame's input sampling.
 
 #include <cstdio>
@@ -19,6 +19,7 @@ class World;
 class Button;
 }  // namespace engine
 class GameManager;
+class Level;
 
 namespace app {
 
@@ -28,7 +29,11 @@ class AutoplayBot {
   ~AutoplayBot();
   AutoplayBot(const AutoplayBot&) = delete;
 
+  // True once N levels were played, or when no level can be played.
   bool Finished() const { return _finished; }
+  // The game has no level to play (an empty list, or no entry can be
+  // created): the bot finished early, having played what it could.
+  bool NoPlayableLevel() const { return _noPlayableLevel; }
   int played() const { return _played; }
   int won() const { return _won; }
   void PrintSummary() const;
@@ -37,9 +42,9 @@ class AutoplayBot {
   void Tick();
   void OnStateChanged(GameState newState);
   void PlayLevel();
-  void PlayAudience();
-  void PlayLegChallenge();
-  void PlayCanRoll();
+  void PlayAudience(Level& level);
+  void PlayLegChallenge(Level& level);
+  void PlayCanRoll(Level& level);
   bool TapButton(engine::Button* button);
   void TapScreen(engine::Vector2 point);
 
@@ -63,6 +68,7 @@ class AutoplayBot {
   bool _recorded = false;
   int _played = 0, _won = 0, _lost = 0;
   bool _finished = false;
+  bool _noPlayableLevel = false;
 };
 
 }  // namespace app

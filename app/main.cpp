@@ -54,14 +54,16 @@ int Run(const app::Options& options) {
     frameTime = display.Present();
   }
   if (!options.screenshot.empty() && !display.SaveScreenshot(options.screenshot)) return 1;
-  if (bot) {
-    bot->PrintSummary();
-    if (!bot->Finished()) {
-      std::fprintf(stderr, "quorvel-game: autoplay stopped before %d levels were played\n", options.autoplay);
-      return 1;
-    }
-  }
+  if (bot) bot->PrintSummary();
   engine::PlayerPrefs::Close();
+  if (bot && bot->NoPlayableLevel()) {
+    std::fprintf(stderr, "quorvel-game: autoplay: no level can be played (the level list is empty or no entry can be created)\n");
+    return 1;
+  }
+  if (bot && !bot->Finished()) {
+    std::fprintf(stderr, "quorvel-game: autoplay stopped before %d levels were played\n", options.autoplay);
+    return 1;
+  }
   return 0;
 }
 

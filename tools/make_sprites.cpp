@@ -1,6 +1,8 @@
 // Writes the game's UI sprites to assets/sprites/ui/ as PNG: soft white
-// shapes that images tint (buttons, panels, circles, rings), icons and the
-// emoji faces. Every shape is drawn from a signed distance with one pixel of
+// shapes that images tint (buttons, panels, circles, rings, bars, the tap
+// marker), icons, the emoji faces, and the widget library's pictures: stage
+// knobs and their check mark, rating stars, the tutorial hand and the
+// countdown's numbers. Every shape is drawn from a signed distance with one pixel of
 // anti-aliasing, so edges stay clean at any scale.
 //
 //   build/default/tools/make_sprites [assets-dir]
@@ -84,11 +86,42 @@ float Segment(float x, float y, float ax, float ay, float bx, float by, float th
   return std::hypot(px - dx * t, py - dy * t) - thickness * 0.5f;
 }
 
+
+// A five-pointed star pointing up, centred at (cx, cy), outer radius r,
+// inner radius r x inner; negative inside.
+float Star(float x, float y, float cx, float cy, float r, float inner) {
+  const float k1x = 0.809016994f, k1y = -0.587785252f;
+  const float k2x = -k1x, k2y = k1y;
+  float px = std::abs(x - cx), py = cy - y;
+  float d = std::max(k1x * px + k1y * py, 0.0f) * 2;
+  px -= d * k1x, py -= d * k1y;
+  d = std::max(k2x * px + k2y * py, 0.0f) * 2;
+  px -= d * k2x, py -= d * k2y;
+  px = std::abs(px);
+  py -= r;
+  const float bax = inner * -k1y, bay = inner * k1x - 1;
+  const float h = std::clamp((px * bax + py * bay) / (bax * bax + bay * bay), 0.0f, r);
+  const float dist = std::hypot(px - bax * h, py - bay * h);
+  return (py * bax - px * bay) > 0 ? dist : -dist;
+}
+
+// A stroke drawn twice: a dark outline `outline` pixels wide, then the fill.
+void Outlined(Canvas& c, const std::function<float(float, float)>& stroke, float outline, Rgba fill, Rgba edge) {
+  c.Fill([&](float x, float y) { return stroke(x, y) - outline; }, edge);
+  c.Fill(stroke, fill);
+}
+
 constexpr Rgba kWhite{1, 1, 1, 1};
 constexpr Rgba kFaceYellow{1.0f, 0.80f, 0.25f, 1};
 constexpr Rgba kFaceEdge{0.93f, 0.60f, 0.12f, 1};
 constexpr Rgba kInk{0.33f, 0.20f, 0.12f, 1};
 constexpr Rgba kBlush{0.98f, 0.50f, 0.45f, 0.55f};
+constexpr Rgba kShadow{0, 0, 0, 0.12f};
+constexpr Rgba kNavy{0.25f, 0.25f, 0.38f, 1};  // the game's text colour
+constexpr Rgba kGreen{0.18f, 0.78f, 0.42f, 1};  // the PLAY button's green
+constexpr Rgba kSkin{1.0f, 0.86f, 0.75f, 1};    // the actors' skin
+constexpr Rgba kSkinEdge{0.55f, 0.36f, 0.30f, 1};
+constexpr Rgba kSleeve{0.42f, 0.62f, 0.95f, 1};
 
 void Face(Canvas& c, bool happy) {
   const float s = c.w, m = s / 2;
@@ -214,6 +247,112 @@ int main(int argc, char** argv) {
     Face(c, false);
     save(c, "emoji_sad.png");
   }
+  {  // Stage knob, standard: a pale disc on a soft shadow.
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 68, 58); }, kShadow);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 58); }, Rgba{0.80f, 0.82f, 0.92f, 1});
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 62, 46); }, Rgba{0.96f, 0.96f, 0.99f, 1});
+    save(c, "knob.png");
+  }
+  {  // Stage knob, active: the same disc in a golden ring.
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 68, 60); }, kShadow);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 60); }, kFaceEdge);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 62, 56); }, kFaceYellow);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 62, 42); }, kWhite);
+    save(c, "knob_active.png");
+  }
+  {  // Check mark stamped on passed knobs: green with a white rim, reads on any knob.
+    Canvas c(128, 128);
+    auto check = [](float x, float y) {
+      return std::min(Segment(x, y, 28, 66, 52, 90, 18), Segment(x, y, 52, 90, 100, 38, 18));
+    };
+    Outlined(c, check, 7, kGreen, kWhite);
+    save(c, "stage_check.png");
+  }
+  {  // Bar: a pill for progress tracks and fills (tinted).
+    Canvas c(128, 32);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 64, 16, 63, 15, 15); }, kWhite);
+    save(c, "bar.png");
+  }
+  {  // Rating star, empty: a lavender star on a shadow.
+    Canvas c(256, 256);
+    c.Fill([](float x, float y) { return Star(x, y, 128, 142, 118, 0.5f) - 8; }, kShadow);
+    c.Fill([](float x, float y) { return Star(x, y, 128, 136, 118, 0.5f) - 8; }, Rgba{0.74f, 0.75f, 0.87f, 1});
+    c.Fill([](float x, float y) { return Star(x, y, 128, 136, 96, 0.5f) - 6; }, Rgba{0.86f, 0.87f, 0.95f, 1});
+    save(c, "star_empty.png");
+  }
+  {  // Rating star, earned: gold with a darker rim and a shine; lies exactly over the empty one.
+    Canvas c(256, 256);
+    c.Fill([](float x, float y) { return Star(x, y, 128, 136, 118, 0.5f) - 8; }, kFaceEdge);
+    c.Fill([](float x, float y) { return Star(x, y, 128, 136, 96, 0.5f) - 6; }, kFaceYellow);
+    c.Fill([](float x, float y) { return Segment(x, y, 96, 92, 120, 70, 12); }, Rgba{1, 1, 1, 0.6f});
+    save(c, "star.png");
+  }
+  {  // Tutorial hand pointing up; the fingertip is at (128, 18) of 256, the pivot.
+    Canvas c(256, 256);
+    auto hand = [](float x, float y) {
+      float finger = Segment(x, y, 128, 40, 128, 130, 44);
+      float palm = RoundedBox(x, y, 146, 172, 54, 46, 30);
+      float curled = std::min({Segment(x, y, 160, 128, 172, 128, 40), Segment(x, y, 186, 140, 192, 140, 36),
+                               Segment(x, y, 196, 160, 198, 162, 30)});
+      float thumb = Segment(x, y, 100, 178, 76, 138, 36);
+      return std::min({finger, palm, curled, thumb});
+    };
+    c.Fill([&](float x, float y) { return hand(x - 4, y - 6) - 6; }, kShadow);
+    c.Fill([&](float x, float y) { return hand(x, y) - 6; }, kSkinEdge);
+    c.Fill(hand, kSkin);
+    // Knuckle creases of the curled fingers and a nail.
+    c.Fill([](float x, float y) { return Segment(x, y, 150, 124, 150, 146, 5); }, Rgba{0.85f, 0.62f, 0.52f, 1});
+    c.Fill([](float x, float y) { return Segment(x, y, 176, 134, 176, 156, 5); }, Rgba{0.85f, 0.62f, 0.52f, 1});
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 128, 34, 10, 9, 8); }, Rgba{1, 0.95f, 0.92f, 1});
+    // Sleeve cuff.
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 148, 234, 60, 22, 12) - 6; }, kSkinEdge);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 148, 234, 60, 22, 12); }, kSleeve);
+    save(c, "hand.png");
+    if (std::FILE* f = std::fopen((dir + "hand.sprite").c_str(), "w")) {
+      std::fprintf(f, "pivot 0.5 0.93\n");
+      std::fclose(f);
+    }
+  }
+  {  // Tap marker: a white ring with a soft inner glow (tinted).
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 40); }, Rgba{1, 1, 1, 0.35f});
+    c.Fill([](float x, float y) { return Ring(x, y, 64, 64, 50, 10); }, kWhite);
+    save(c, "tap_ring.png");
+  }
+  {  // Countdown numbers 1, 2, 3 and the closing "GO": gold strokes outlined in the text colour.
+    constexpr float kStroke = 34, kEdge = 9;
+    auto digit = [&](const char* name, std::function<float(float, float)> strokes) {
+      Canvas c(256, 256);
+      c.Fill([&](float x, float y) { return strokes(x - 3, y - 8) - kEdge; }, kShadow);
+      Outlined(c, strokes, kEdge, kFaceYellow, kNavy);
+      save(c, name);
+    };
+    digit("countdown_1.png", [&](float x, float y) {
+      return std::min(Segment(x, y, 136, 44, 136, 212, kStroke), Segment(x, y, 136, 44, 94, 84, kStroke));
+    });
+    digit("countdown_2.png", [&](float x, float y) {
+      const float cx = 128, cy = 98, r = 54;
+      float top = std::min(Arc(x, y, cx, cy, r, kStroke, 0.0f, 2.7f), Arc(x, y, cx, cy, r, kStroke, 5.6f, 6.2832f));
+      float ex = cx + r * std::cos(5.6f), ey = cy - r * std::sin(5.6f);
+      return std::min({top, Segment(x, y, ex, ey, 82, 210, kStroke), Segment(x, y, 82, 210, 180, 210, kStroke)});
+    });
+    digit("countdown_3.png", [&](float x, float y) {
+      float upper = std::min(Arc(x, y, 124, 86, 42, kStroke, 0.0f, 2.6f), Arc(x, y, 124, 86, 42, kStroke, 4.712f, 6.2832f));
+      float lower = std::min(Arc(x, y, 124, 172, 44, kStroke, 0.0f, 1.5708f), Arc(x, y, 124, 172, 44, kStroke, 3.7f, 6.2832f));
+      return std::min(upper, lower);
+    });
+    Canvas c(352, 256);
+    auto go = [&](float x, float y) {
+      float g = std::min(Arc(x, y, 88, 128, 54, kStroke, 0.8f, 6.2832f), Segment(x, y, 104, 128, 142, 128, kStroke));
+      float o = Ring(x, y, 262, 128, 54, kStroke);
+      return std::min(g, o);
+    };
+    c.Fill([&](float x, float y) { return go(x - 3, y - 8) - kEdge; }, kShadow);
+    Outlined(c, go, kEdge, kGreen, kNavy);
+    save(c, "countdown_go.png");
+  }
   std::printf("make_sprites: wrote %d sprites to %s\n", written, dir.c_str());
-  return written == 11 ? 0 : 1;
+  return written == 23 ? 0 : 1;
 }

@@ -9,15 +9,8 @@
 
 QUORVEL_TYPE(Clapper, "Clapper") {}
 
-namespace {
-GameplayController* Controller() {
-  GameManager* manager = GameManager::Instance();
-  return manager ? manager->gameplayController.Get() : nullptr;
-}
-}  // namespace
-
 void Clapper::Start() {
-  GameplayController* controller = Controller();
+  GameplayController* controller = GameManager::Gameplay();
   if (!controller) {
     engine::Debug::LogError("Clapper '" + gameObject().name() + "': no GameManager with a gameplay controller");
     return;
@@ -28,7 +21,8 @@ void Clapper::Start() {
 
 void Clapper::Play() {
   if (_subscribed) {
-    if (GameplayController* controller = Controller()) controller->OnGameplayStarted.Unsubscribe(_subscription);
+    if (GameplayController* controller = GameManager::Gameplay())
+      controller->OnGameplayStarted.Unsubscribe(_subscription);
     _subscribed = false;
   }
   if (auto* animator = GetComponent<engine::Animator>())

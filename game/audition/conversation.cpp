@@ -23,18 +23,13 @@ namespace {
 
 constexpr float kFinishDelay = 1.0f;  // seconds from the ending step to the report
 
-GameplayController* Controller() {
-  GameManager* manager = GameManager::Instance();
-  return manager ? manager->gameplayController.Get() : nullptr;
-}
-
 // Negative delays are refused by the data check; they run as 0.
 float Delay(float seconds) { return seconds > 0.0f ? seconds : 0.0f; }
 
 }  // namespace
 
 void Conversation::Start() {
-  if (GameplayController* controller = Controller())
+  if (GameplayController* controller = GameManager::Gameplay())
     controller->OnGameplayStarted.Subscribe(*this, [this] { StartGameplay(); });
   else
     Debug::LogError("Conversation '" + gameObject().name() +
@@ -180,7 +175,7 @@ void Conversation::FinishGame() {
   engine::tween::DelayedCall(
       *this, kFinishDelay,
       [this, success] {
-        GameplayController* controller = Controller();
+        GameplayController* controller = GameManager::Gameplay();
         if (!controller) {
           Debug::LogError("Conversation '" + gameObject().name() +
                           "': no gameplay controller to report the end of the level to");

@@ -14,8 +14,7 @@ using namespace engine;
 
 namespace {
 Level* CurrentLevel() {
-  GameManager* manager = GameManager::Instance();
-  GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  GameplayController* controller = GameManager::Gameplay();
   return controller ? controller->currentLevel.Get() : nullptr;
 }
 }  // namespace

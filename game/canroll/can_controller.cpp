@@ -2,13 +2,11 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/legchallenge/reward.h"
+#include "game/rewards/reward.h"
+#include "game/rewards/reward_probe.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/collision.h"
-#include "platform/physics/layer_mask.h"
-#include "platform/physics/physics.h"
-#include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/tween/delayed_call.h"
@@ -46,19 +44,7 @@ void CanController::SlowDown() {
 }
 
 void CanController::FindReward() {
-  const int rewardMask = LayerMask::GetMask({kRewardLayer});
-  RaycastHit hit;
-  if (!Physics::Raycast(transform().position() + Vector3(0, 1, 0), Vector3(0, -1, 0), hit, Physics::kInfinity,
-                        rewardMask))
-    return;
-  GameObject* object = hit.gameObject();
-  Reward* reward = object ? object->GetComponent<Reward>() : nullptr;
-  if (!reward) {
-    Debug::LogError("CanController '" + name() + "': '" + (object ? object->name() : std::string("?")) +
-                    "' lies on the layer Reward but carries no Reward; nothing is paid");
-    return;
-  }
-  reward->GiveReward();
+  if (Reward* reward = FindRewardBelow(transform().position(), this)) reward->GiveReward();
 }
 
 QUORVEL_TYPE(CanController, "CanController") {

@@ -3,10 +3,9 @@
 //
 //   Rest test, each physics step (FixedUpdate): while checkSpeed is set and
 //   the can's speed is below 0.02 world units per second, checkSpeed is
-//   cleared and the reward under the can is paid: a ray from 1 m above the
-//   can straight down, unlimited, against the layer "Reward" only; the hit
-//   object's Reward gets GiveReward(). So each release pays at most once,
-//   and a can resting where no reward lies pays nothing.
+//   cleared and the reward under the can (the reward probe from the can's
+//   position, reward_probe.h) gets GiveReward(). So each release pays at
+//   most once, and a can resting where no reward lies pays nothing.
 //   Ground slow-down: the first collision with an object tagged "Ground"
 //   schedules SlowDown 1.5 s of game time later; later contacts do nothing.
 //   SlowDown tweens the body's linear drag from 0.5 to the final drag over
@@ -36,7 +35,6 @@ class CanController : public engine::Component {
   static constexpr float kPerfectDrag = 1.35f;       // final drag when extraSpeed > 1
   static constexpr float kNormalDrag = 1.8f;         // final drag otherwise
   static constexpr const char* kGroundTag = "Ground";
-  static constexpr const char* kRewardLayer = "Reward";
 
   bool checkSpeed = false;  // watch for the rest; set at release, cleared when the rest is seen
   float extraSpeed = 0.0f;  // set at release: 1.6 after a perfect throw, 0.2 otherwise

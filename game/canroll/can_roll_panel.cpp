@@ -34,8 +34,7 @@ void CanRollPanel::OnShowPanel() {
   bar->OnUserClicked.Unsubscribe(_clickSubscription);
   _clickSubscription = bar->OnUserClicked.Subscribe(*this, [this](float score) { DisableWidget(score); });
 
-  GameManager* manager = GameManager::Instance();
-  GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
+  GameplayController* gameplay = GameManager::Gameplay();
   Level* level = gameplay ? gameplay->currentLevel.Get() : nullptr;
   HandController* hand = level ? HandController::FromLevel(*level) : nullptr;
   if (!hand) {

@@ -23,8 +23,7 @@ HandController* HandController::FromLevel(const Level& level) { return Level::En
 void HandController::Start() {
   if (Transform* canTransform = can.Get()) _canRigidbody = Ref<Rigidbody>(canTransform->GetComponent<Rigidbody>());
   if (!_canRigidbody) Debug::LogError("HandController '" + name() + "': the can has no Rigidbody; it cannot be thrown");
-  GameManager* manager = GameManager::Instance();
-  GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
+  GameplayController* gameplay = GameManager::Gameplay();
   if (!gameplay) {
     Debug::LogError("HandController '" + name() + "': no gameplay controller; the hand does not start by itself");
     return;

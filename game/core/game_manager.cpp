@@ -24,6 +24,11 @@ Ref<GameManager> g_instance;
 
 GameManager* GameManager::Instance() { return g_instance.Get(); }
 
+GameplayController* GameManager::Gameplay() {
+  GameManager* manager = Instance();
+  return manager ? manager->gameplayController.Get() : nullptr;
+}
+
 void GameManager::Awake() {
   g_instance = Ref<GameManager>(this);
   DebugPanel::Current().OnVisibilityChanged.Subscribe(
@@ -66,7 +71,13 @@ void GameManager::InitializeAfterLoading() {
 }
 
 void GameManager::StartGameplay() {
-  if (GameplayController* controller = gameplayController.Get()) controller->StartGameplay();
+  GameplayController* controller = gameplayController.Get();
+  if (!controller || !controller->currentLevel) {
+    // Entering gameplay without a level would leave the game in it for good.
+    Debug::LogWarning("GameManager: no level is ready to play; the game stays in the menu");
+    return;
+  }
+  controller->StartGameplay();
   ChangeCurrentGameState(GameState::Gameplay);
 }
 

@@ -20,6 +20,10 @@ class GameManager : public engine::Component {
  public:
   // The one game manager; empty until it is created.
   static GameManager* Instance();
+  // The one game manager's gameplay controller: how components of levels
+  // and panels reach it. nullptr when there is no game manager or it
+  // references no controller.
+  static GameplayController* Gameplay();
 
   engine::Ref<GameplayController> gameplayController;
   engine::Ref<Quorvel::Utility::GenericUtilities::DynamicSettings> dynamicSettings;
@@ -40,7 +44,9 @@ class GameManager : public engine::Component {
 
   // Called by the UI manager when loading ends.
   void InitializeAfterLoading();
-  // The menu's start button.
+  // The menu's start button: starts the current level and enters Gameplay.
+  // Without a level (none could be created, or the next one is still a
+  // frame away) it does nothing but write a warning.
   void StartGameplay();
   // The finish panels' buttons: interstitial request, next level, Menu.
   void FullyFinishGameplay();

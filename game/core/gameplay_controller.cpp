@@ -1,12 +1,15 @@
 #include "game/core/gameplay_controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/core/player_pref_keys.h"
+#include "game/core/saturating_add.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/services/haptics.h"
+#include "platform/services/player_prefs.h"
 #include "platform/tween/delayed_call.h"
 
 using namespace engine;
@@ -16,17 +19,17 @@ void GameplayController::Awake() {
   Level::OnLevelFinished().Subscribe(*this, [this](bool success) { FinishLevel(success); });
 }
 
-int GameplayController::Wrap(int index) const {
-  const int count = static_cast<int>(levels.size());
+int GameplayController::Wrap(std::int64_t index) const {
+  const auto count = static_cast<std::int64_t>(levels.size());
   if (count == 0) return 0;
   // A stored number below 1 (an edited store) still lands inside the list.
-  int r = index % count;
-  return r < 0 ? r + count : r;
+  const std::int64_t r = index % count;
+  return static_cast<int>(r < 0 ? r + count : r);
 }
 
 void GameplayController::CalculateCurrentLevelIndex() {
   levelCount = PlayerPrefKeys::GetLevel();
-  _currentLevelIndex = Wrap(levelCount - 1);
+  _currentLevelIndex = Wrap(static_cast<std::int64_t>(levelCount) - 1);
 }
 
 void GameplayController::StartGameplay() {
@@ -55,30 +58,75 @@ LevelData* GameplayController::FindLevel(std::int32_t testLevelId) {
 
 void GameplayController::CreateLevel() {
   if (levels.empty()) {
-    Debug::LogError("GameplayController: the level list is empty; no level to create");
+    Debug::LogError("GameplayController: the level list is empty; no level can be played");
+    _hasPlayableLevel = false;
     return;
   }
-  LevelData* entry = levels[_currentLevelIndex].Get();
   if (testActive) {
-    entry = FindLevel(testLevelID);
+    LevelData* entry = FindLevel(testLevelID);
     if (entry) Debug::Log(std::to_string(entry->levelID));
-  }
-  if (!entry || !entry->level) {
-    Debug::LogError("GameplayController: level entry " + std::to_string(_currentLevelIndex) + " has no template");
+    const auto index = std::find(levels.begin(), levels.end(), Ref<LevelData>(entry)) - levels.begin();
+    _hasPlayableLevel = CreateEntry(entry, static_cast<int>(index));
+    if (_hasPlayableLevel)
+      TraceCreated();
+    else
+      Debug::LogError("GameplayController: the test level cannot be created; no level can be played");
     return;
+  }
+  const int count = static_cast<int>(levels.size());
+  for (int skipped = 0; skipped < count; ++skipped) {
+    const int index = Wrap(static_cast<std::int64_t>(_currentLevelIndex) + skipped);
+    if (!CreateEntry(levels[index].Get(), index)) continue;
+    if (skipped > 0) {
+      // The skipped entries count as played: number and index move on together.
+      _currentLevelIndex = index;
+      levelCount = SaturatingAdd(PlayerPrefKeys::GetLevel(), skipped);
+      PlayerPrefKeys::SetLevel(levelCount);
+    }
+    _hasPlayableLevel = true;
+    TraceCreated();
+    return;
+  }
+  Debug::LogError("GameplayController: none of the " + std::to_string(count) +
+                  " level entries can be created; no level can be played");
+  _hasPlayableLevel = false;
+}
+
+void GameplayController::TraceCreated() const {
+  Debug::Trace("level " + std::to_string(levelCount) + " id " + std::to_string(currentLevelID) + " " +
+               LevelTypeName(currentLevel->levelType));
+}
+
+bool GameplayController::CreateEntry(const LevelData* entry, int index) {
+  const std::string what = "GameplayController: level entry " + std::to_string(index);
+  if (!entry) {
+    Debug::LogError(what + " is empty; it is skipped");
+    return false;
+  }
+  const std::string named = what + " (id " + std::to_string(entry->levelID) + ")";
+  if (!entry->level) {
+    Debug::LogError(named + " has no template; it is skipped");
+    return false;
   }
   GameObject* instance = Instantiate(*entry->level, &transform());
-  if (!instance) return;
-  currentLevel = Ref<Level>(instance->GetComponent<Level>());
+  if (!instance) {
+    Debug::LogError(named + " could not be instantiated; it is skipped");
+    return false;
+  }
+  Level* level = instance->GetComponent<Level>();
+  if (!level) {
+    Debug::LogError(named + " has no Level on its root; it is skipped");
+    Destroy(*instance);
+    return false;
+  }
+  currentLevel = Ref<Level>(level);
   currentLevelID = entry->levelID;
-  if (!currentLevel) Debug::LogError("GameplayController: level " + std::to_string(entry->levelID) + " has no Level");
-  Debug::Trace("level " + std::to_string(levelCount) + " id " + std::to_string(currentLevelID) + " " +
-               (currentLevel ? LevelTypeName(currentLevel->levelType) : "?"));
+  return true;
 }
 
 void GameplayController::IncreaseLevel() {
-  _currentLevelIndex = Wrap(_currentLevelIndex + 1);
-  int level = PlayerPrefKeys::GetLevel() + 1;
+  _currentLevelIndex = Wrap(static_cast<std::int64_t>(_currentLevelIndex) + 1);
+  const int level = SaturatingAdd(PlayerPrefKeys::GetLevel(), 1);
   PlayerPrefKeys::SetLevel(level);
   levelCount = level;
 }
@@ -86,6 +134,7 @@ void GameplayController::IncreaseLevel() {
 void GameplayController::FinishGameplay(bool success, float delay, std::function<void()> onFinished) {
   _isActive = false;
   IncreaseLevel();
+  PlayerPrefs::Checkpoint();  // a level's end is an idle moment: fold the store's log in
   Debug::Trace(std::string("level finished ") + (success ? "won" : "lost"));
   tween::DelayedCall(
       *this, delay,

@@ -9,6 +9,16 @@
 // unscaled time. FinishGameplay advances the level number at once and
 // raises OnGameplayFinished from a delayed call on unscaled time, never
 // inside the call.
+//
+// Broken entries: an entry that cannot be created (an empty entry, no
+// template, a template that fails to instantiate or has no Level on its
+// root) is skipped with one error line, and the next entries are tried in
+// cycle order; the level number advances past every skipped entry, as if it
+// had been played, so the stored number and the index stay together. When
+// no entry can be created (an empty list, or every entry broken; in test
+// mode the test entry), one error line says so, the level number is left
+// alone, no level exists and HasPlayableLevel() turns false. The level
+// number saturates at the int limit; the index keeps cycling.
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +36,9 @@ class GameplayController : public engine::Component {
   engine::Event<bool> OnGameplayFinished;  // success
 
   bool IsActive() const { return _isActive; }
+  // False after the last creation attempt found no entry it could create;
+  // true before the first attempt and after every level created.
+  bool HasPlayableLevel() const { return _hasPlayableLevel; }
 
   // Test group: when testActive, every prepared level is the one with testLevelID.
   bool testActive = false;
@@ -54,10 +67,15 @@ class GameplayController : public engine::Component {
   void IncreaseLevel();
   void CalculateCurrentLevelIndex();
   void CreateLevel();
+  // Instantiates `entry` (index `index` of the list) as the current level;
+  // false, with an error line, when it cannot be created.
+  bool CreateEntry(const LevelData* entry, int index);
+  void TraceCreated() const;
   void DestroyLevel();
   LevelData* FindLevel(std::int32_t testLevelId);
-  int Wrap(int index) const;
+  int Wrap(std::int64_t index) const;
 
   bool _isActive = false;
+  bool _hasPlayableLevel = true;
   int _currentLevelIndex = 0;
 };

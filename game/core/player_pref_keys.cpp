@@ -1,5 +1,6 @@
 #include "game/core/player_pref_keys.h"
 
+#include "game/core/saturating_add.h"
 #include "platform/services/player_prefs.h"
 
 using engine::PlayerPrefs;
@@ -13,7 +14,7 @@ int PlayerPrefKeys::GetLevel() {
 void PlayerPrefKeys::SetLevel(int level) { PlayerPrefs::SetInt(Level, level); }
 
 int PlayerPrefKeys::IncreaseLevel() {
-  int level = GetLevel() + 1;
+  const int level = SaturatingAdd(GetLevel(), 1);
   SetLevel(level);
   return level;
 }

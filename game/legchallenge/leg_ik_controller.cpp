@@ -6,7 +6,8 @@
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_controller.h"
 #include "game/legchallenge/foot_controller.h"
-#include "game/legchallenge/reward.h"
+#include "game/rewards/reward.h"
+#include "game/rewards/reward_probe.h"
 #include "platform/anim/biped_ik.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -25,10 +26,9 @@ using namespace engine;
 namespace {
 
 constexpr Vector3 kDown{0, -1, 0};
-constexpr Vector3 kProbeLift{0, 1, 0};  // the settle and reward probes start this far above the leg
+constexpr Vector3 kProbeLift{0, 1, 0};  // the settle probe starts this far above the leg
 
 int StairsMask() { return LayerMask::GetMask({LegIKController::kStairsLayer}); }
-int RewardMask() { return LayerMask::GetMask({Reward::kLayer}); }
 
 void KillTweensOf(const Object& target) {
   if (TweenManager* tweens = TweenManager::Instance()) tweens->Kill(target.GetInstanceId());
@@ -61,8 +61,7 @@ void LegIKController::Start() {
 }
 
 void LegIKController::SubscribeToGameplay() {
-  GameManager* manager = GameManager::Instance();
-  GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  GameplayController* controller = GameManager::Gameplay();
   if (!controller) {
     Debug::LogError("LegIKController '" + name() + "': no game manager with a gameplay controller; the leg is never armed");
     return;
@@ -103,11 +102,7 @@ bool LegIKController::IsLegOverStairs() const {
 
 Reward* LegIKController::RewardBelowLeg() const {
   const Rigidbody* leg = legTransform.Get();
-  RaycastHit hit;
-  if (!leg || !Physics::Raycast(leg->position() + kProbeLift, kDown, hit, Physics::kInfinity, RewardMask()))
-    return nullptr;
-  GameObject* object = hit.gameObject();
-  return object ? object->GetComponent<Reward>() : nullptr;
+  return leg ? FindRewardBelow(leg->position()) : nullptr;
 }
 
 Vector3 LegIKController::StepDestination(const Transform& target) const {
@@ -163,15 +158,8 @@ Routine LegIKController::StepRoutine(Vector3 destination) {
 
 void LegIKController::LookUpReward() {
   const Rigidbody* leg = legTransform.Get();
-  RaycastHit hit;
-  if (!leg || !Physics::Raycast(leg->position() + kProbeLift, kDown, hit, Physics::kInfinity, RewardMask())) return;
-  GameObject* object = hit.gameObject();
-  Reward* reward = object ? object->GetComponent<Reward>() : nullptr;
-  if (!reward) {
-    Debug::LogError("LegIKController '" + name() + "': '" + (object ? object->name() : std::string("?")) +
-                    "' lies on the layer Reward but carries no Reward; nothing is paid");
-    return;
-  }
+  Reward* reward = leg ? FindRewardBelow(leg->position(), this) : nullptr;
+  if (!reward) return;
   Ref<Reward> found(reward);
   _rewardCall = tween::DelayedCall(
       *this, kRewardDelay,

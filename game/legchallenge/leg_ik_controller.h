@@ -25,12 +25,14 @@
 // * The step advances once per physics step (WaitForFixedUpdate), until the
 //   foot touches a collider tagged "Stairs". A step whose foot never touches
 //   one keeps travelling.
-// * The reward lookup after settling probes straight down on the layer
-//   "Reward"; without a hit nothing is paid and the level does not finish.
+// * The reward lookup after settling is the reward probe from the leg body
+//   (reward_probe.h); without a reward nothing is paid and the level does
+//   not finish.
 // * OnDestroy kills the tweens on the IK target, the pending reward call
 //   and unsubscribes from OnGameplayStarted, so a destroyed level leaves
 //   nothing running.
 
+#include "game/rewards/rewarded_character.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/math.h"
@@ -48,7 +50,7 @@ class FootController;
 class GameplayController;
 class Reward;
 
-class LegIKController : public engine::Component {
+class LegIKController : public engine::Component, public RewardedCharacter {
  public:
   static constexpr const char* kStairsLayer = "Stairs";
   static constexpr float kProbeDistance = 100.0f;   // metres, stair test and step destination
@@ -82,7 +84,7 @@ class LegIKController : public engine::Component {
 
   // Hands the foot back to the animation: the left foot effector's position
   // and rotation weights become 0.
-  void ReleaseLegs();
+  void ReleaseLegs() override;
   // The OnGameplayStarted handler: arms the tap.
   void Activate() { isActive = true; }
   // The onStairsHit handler: the step stops travelling.

@@ -6,7 +6,8 @@
 #include "game/core/gameplay_controller.h"
 #include "game/core/object_pool.h"
 #include "game/core/player_pref_keys.h"
-#include "game/legchallenge/cash_reward.h"
+#include "game/core/saturating_add.h"
+#include "game/rewards/cash_reward.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animation_curve.h"
 #include "platform/anim/animator.h"
@@ -50,8 +51,7 @@ void CoinController::Awake() {
 }
 
 void CoinController::Start() {
-  GameManager* manager = GameManager::Instance();
-  if (GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr)
+  if (GameplayController* gameplay = GameManager::Gameplay())
     gameplay->OnGameplayStarted.Subscribe(*this, [this] { UpdateCoinText(); });
   else
     Debug::LogError("CoinController: no gameplay controller; the counter is not refreshed when a level starts");
@@ -59,12 +59,12 @@ void CoinController::Start() {
 }
 
 void CoinController::UpdateCoinText() {
-  _coin = static_cast<float>(PlayerPrefKeys::GetCoin());
+  _coin = PlayerPrefKeys::GetCoin();
   ShowCoin();
 }
 
 void CoinController::ShowCoin() {
-  if (Text* text = coinText.Get()) text->SetText(std::to_string(static_cast<int>(_coin)));
+  if (Text* text = coinText.Get()) text->SetText(std::to_string(_coin));
 }
 
 void CoinController::CreateCoin(int count) {
@@ -119,9 +119,8 @@ void CoinController::MoveCoin(RectTransform& coin, int count) {
 }
 
 void CoinController::IncreaseCoin(int count) {
-  const float added = static_cast<float>(count * defaultCoin);
-  _coin += added;
-  PlayerPrefKeys::SetCoin(static_cast<int>(_coin));
+  _coin = SaturatingAdd(_coin, static_cast<std::int64_t>(count) * defaultCoin);
+  PlayerPrefKeys::SetCoin(_coin);
   if (Animator* animator = coinAnimator.Get())
     if (animator->GetCurrentAnimatorStateInfo(0).normalizedTime > kBumpRestartTime) animator->Play(Scale, 0, 0.0f);
   ShowCoin();

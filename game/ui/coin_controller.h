@@ -11,7 +11,9 @@
 // shrinking to 0.25 in scaleTime s; when it lands: a light haptic, the coin
 // back to the pool, defaultCoin added to the total, the total stored under
 // "Coin" at once, the text updated, and the "Scale" bump restarted unless
-// the running one is still within its first 20 %.
+// the running one is still within its first 20 %. The total is an exact
+// int, as stored: every coin counts, and a sum past the int limit stops
+// there (saturating_add.h).
 //
 // An animator without a controller (as a data file leaves it) gets a built-in
 // one at creation: "Idle", and "Scale" (the counter swells to 1.25 and back
@@ -60,7 +62,7 @@ class CoinController : public engine::Component {
   void CreateCoin(int count);
 
   // The total as shown.
-  int ShownCoin() const { return static_cast<int>(_coin); }
+  int ShownCoin() const { return _coin; }
   // Coins launched and not landed yet, over every payment.
   int CoinsInFlight() const { return _inFlight; }
 
@@ -75,6 +77,6 @@ class CoinController : public engine::Component {
   void ShowCoin();
 
   engine::Ref<engine::RectTransform> _coinPanelRect;
-  float _coin = 0;  // the total as shown; integral in practice
+  int _coin = 0;  // the total as shown and stored; saturates at the int limit
   int _inFlight = 0;
 };

@@ -8,8 +8,7 @@
 using namespace engine;
 
 void GameplayPanel::Start() {
-  GameManager* manager = GameManager::Instance();
-  GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  GameplayController* controller = GameManager::Gameplay();
   if (!controller) {
     Debug::LogError("GameplayPanel: no gameplay controller to follow");
     return;
@@ -18,8 +17,7 @@ void GameplayPanel::Start() {
 }
 
 void GameplayPanel::UpdatePanel() {
-  GameManager* manager = GameManager::Instance();
-  GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  GameplayController* controller = GameManager::Gameplay();
   Level* level = controller ? controller->currentLevel.Get() : nullptr;
   if (!level) return;
   auto show = [](const Ref<UIPanel>& p) {

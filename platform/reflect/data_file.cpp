@@ -29,6 +29,7 @@ struct LoadError {
 struct Where {
   std::string object;
   std::string field;
+  bool secret = false;  // inside a secret field: messages never show the value
 
   Where Field(std::string_view name) const {
     Where w = *this;
@@ -115,6 +116,7 @@ class Loader {
       if (error.kind == JsonReadError::Kind::Syntax) Fail({}, "not valid JSON: " + error.what);
       Located at = Locate(root, error.path);
       if (at.tooDeep) Fail(at.where, ObjectDepthText());
+      if (at.where.secret && error.kind == JsonReadError::Kind::NumberOutOfRange) Fail(at.where, "the number is out of range");
       Fail(at.where, error.what);
     }
     if (std::size_t line = LongLine(text, DataFile::kMaxLineLength))
@@ -177,6 +179,11 @@ class Loader {
     throw LoadError{message};
   }
 
+  // The value for a message: its kind only inside a secret field.
+  static std::string Shown(const Json& j, const Where& where) {
+    return where.secret ? std::string("a value of kind ") + j.type_name() + " (not shown: secret field)" : Describe(j);
+  }
+
   static std::string ObjectDepthText() {
     return "objects nested deeper than " + std::to_string(DataFile::kMaxObjectDepth) + " levels";
   }
@@ -231,10 +238,26 @@ class Loader {
     if (k == "asset" && IsKey(path, 0, "fields")) {
       const Json* type = Member(root, "type");
       std::string name = type && type->is_string() ? type->get<std::string>() : std::string("?");
-      if (const TypeInfo* t = TypeRegistry::FindByShortName(name)) name = t->fullName();
-      return {Where{"asset " + name, StepsText(path, 1)}};
+      const TypeInfo* t = TypeRegistry::FindByShortName(name);
+      if (t) name = t->fullName();
+      return {Where{"asset " + name, StepsText(path, 1), InSecretField(t, path, 1)}};
     }
     return {Where{{}, StepsText(path, 0)}};
+  }
+
+  // Whether the field steps from `from` on, read as fields of `type` (and of
+  // the records and lists of records below), pass through a secret field.
+  static bool InSecretField(const TypeInfo* type, const std::vector<JsonStep>& path, std::size_t from) {
+    for (std::size_t i = from; type && i < path.size(); ++i) {
+      if (path[i].isIndex) continue;
+      const FieldInfo* field = type->FindField(path[i].key);
+      if (!field) return false;
+      if (field->isSecret()) return true;
+      const ValueType* value = &field->type();
+      while (value->kind == ValueKind::List) value = value->element;
+      type = value->kind == ValueKind::Record ? value->Type() : nullptr;
+    }
+    return false;
   }
 
   static Located LocateInObject(const Json* object, const std::vector<JsonStep>& path, std::size_t i,
@@ -253,8 +276,9 @@ class Loader {
         const Json* component = Step(Step(object, path[i]), path[i + 1]);
         const Json* type = component && component->is_object() ? Member(*component, "type") : nullptr;
         std::string typeName = type && type->is_string() ? type->get<std::string>() : std::string("?");
-        if (const TypeInfo* t = TypeRegistry::FindByShortName(typeName)) typeName = TypeLabel(*t);
-        return {Where{label, StepsText(path, i + 3, typeName)}};
+        const TypeInfo* t = TypeRegistry::FindByShortName(typeName);
+        if (t) typeName = TypeLabel(*t);
+        return {Where{label, StepsText(path, i + 3, typeName), InSecretField(t, path, i + 3)}};
       }
       return {Where{label, StepsText(path, i)}};
     }
@@ -407,10 +431,11 @@ class Loader {
   // --- fields and values ----------------------------------------------------
 
   void ApplyFields(const Json& j, InstancePtr self, const Where& where) {
-    if (!j.is_object()) Fail(where, "expected an object of field values, got " + Describe(j));
+    if (!j.is_object()) Fail(where, "expected an object of field values, got " + Shown(j, where));
     for (auto it = j.begin(); it != j.end(); ++it) {
-      const Where fw = where.field.empty() ? Where{where.object, it.key()} : where.Field(it.key());
+      Where fw = where.field.empty() ? Where{where.object, it.key(), where.secret} : where.Field(it.key());
       const FieldInfo* field = self.type->FindField(it.key());
+      if (field && field->isSecret()) fw.secret = true;
       if (!field) Fail(fw, "unknown field of " + self.type->fullName());
       if (!field->canWrite()) Fail(fw, "the field is read-only");
       ApplyField(self, *field, *it, fw);
@@ -451,7 +476,7 @@ class Loader {
         });
         return;
       case ValueKind::List: {
-        if (!j.is_array()) Fail(where, "expected a list, got " + Describe(j));
+        if (!j.is_array()) Fail(where, "expected a list, got " + Shown(j, where));
         type.resize(address, j.size());
         const ValueType& element = *type.element;
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -477,11 +502,15 @@ class Loader {
     }
   }
 
+  // "the number 1e+39", or "the number" alone inside a secret field.
+  static std::string NumberText(const Json& j, const Where& where) {
+    return where.secret ? std::string("the number") : "the number " + j.dump();
+  }
+
   // Reads a number as a float; a finite number beyond its range fails.
   void FloatOf(const Json& j, float& out, const Where& where) const {
     double d = j.get<double>();
-    if (std::fabs(d) > std::numeric_limits<float>::max())
-      Fail(where, "the number " + j.dump() + " does not fit a float");
+    if (std::fabs(d) > std::numeric_limits<float>::max()) Fail(where, NumberText(j, where) + " does not fit a float");
     out = static_cast<float>(d);
   }
 
@@ -497,14 +526,12 @@ class Loader {
 
   // A whole number within [min, max]; `name` is the field type's name.
   Variant Integer(const Json& j, std::int64_t min, std::int64_t max, const char* name, const Where& where) const {
-    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(max))
-      Fail(where, "the number " + j.dump() + " does not fit " + name + " (" + std::to_string(min) + " to " +
+    const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                                             : j.get<std::int64_t>() >= min && j.get<std::int64_t>() <= max;
+    if (!fits)
+      Fail(where, NumberText(j, where) + " does not fit " + name + " (" + std::to_string(min) + " to " +
                       std::to_string(max) + ")");
-    auto v = j.get<std::int64_t>();
-    if (v < min || v > max)
-      Fail(where, "the number " + j.dump() + " does not fit " + name + " (" + std::to_string(min) + " to " +
-                      std::to_string(max) + ")");
-    return v;
+    return j.get<std::int64_t>();
   }
 
   static bool HexColor(const std::string& s, Color& out) {
@@ -529,7 +556,7 @@ class Loader {
   Variant Scalar(const Json& j, const ValueType& type, const Where& where) const {
     float f[4] = {0, 0, 0, 0};
     auto expected = [&](const std::string& what) -> Variant {
-      Fail(where, "expected " + what + ", got " + Describe(j));
+      Fail(where, "expected " + what + ", got " + Shown(j, where));
     };
     switch (type.kind) {
       case ValueKind::Bool:
@@ -564,7 +591,8 @@ class Loader {
         if (!v) {
           std::string names;
           for (const EnumValue& ev : e->enumValues()) names += (names.empty() ? "" : ", ") + ev.name;
-          Fail(where, "unknown value \"" + j.get<std::string>() + "\" of enum " + e->fullName() + " (" + names + ")");
+          Fail(where, (where.secret ? std::string("unknown value") : "unknown value \"" + j.get<std::string>() + "\"") +
+                          " of enum " + e->fullName() + " (" + names + ")");
         }
         return *v;
       }

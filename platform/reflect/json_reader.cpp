@@ -43,9 +43,12 @@ class Builder {
     } else {
       _error.kind = JsonReadError::Kind::Syntax;
       std::string text = e.what();
-      // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+      // "[json.exception.parse_error.101] parse error at line 3, column 5: ...; last read: '...'"
+      // The text last read may be part of a secret value: line and column say where.
       std::size_t close = text.find("] ");
-      _error.what = close == std::string::npos ? text : text.substr(close + 2);
+      if (close != std::string::npos) text = text.substr(close + 2);
+      if (std::size_t read = text.find("; last read: "); read != std::string::npos) text.resize(read);
+      _error.what = text;
     }
     _error.path = PendingPath();
     return false;

@@ -24,7 +24,8 @@ struct JsonReadError {
   enum class Kind { Syntax, NumberOutOfRange, TooDeep };
   Kind kind = Kind::Syntax;
   // Syntax: "parse error at line 2, column 11: syntax error while parsing
-  // object key - unexpected ']'; expected string literal".
+  // object key - unexpected ']'; expected string literal", never the text
+  // last read (it may be part of a secret value).
   // NumberOutOfRange: "the number 1e400 is out of range".
   // TooDeep: "values nested deeper than 256 levels".
   std::string what;

@@ -10,6 +10,7 @@
 //                      camera hooks, transparent renderers (back to front)
 //   kPostProcessOrder  free for full-screen effects
 //   kOverlayOrder      free for screen-space UI
+//   kDebugLinesOrder   debug lines over everything (debug_lines.h)
 //   kResolveOrder      the multisampled image is resolved into the frame image
 // Hooks between kSceneOrder and kResolveOrder draw into the frame target
 // (BindFrameTarget()).
@@ -58,6 +59,7 @@ class RenderSystem : public WorldService {
   static constexpr int kSceneOrder = 0;
   static constexpr int kPostProcessOrder = 100;
   static constexpr int kOverlayOrder = 200;
+  static constexpr int kDebugLinesOrder = 900;
   static constexpr int kResolveOrder = 1000;
 
   explicit RenderSystem(World& world);

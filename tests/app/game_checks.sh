@@ -36,6 +36,34 @@ case "$check" in
     test "$status" -eq 2
     grep -q "input script '/dev/zero': larger than 16777216 bytes, the limit of an input script" "$work/err.txt"
     ;;
+  broken-levels)
+    # A copy of the assets whose level list holds an entry without a Level:
+    # it is skipped with an error and the number moves past it; with only
+    # broken entries, or none, autoplay ends at once with exit 1.
+    cp -r "$here/../../assets" "$work/assets"
+    printf '{"kind": "template", "root": {"name": "Bare"}}\n' > "$work/assets/levels/bare.json"
+    printf '{"kind": "asset", "type": "LevelData", "fields": {"levelID": 99, "level": "prefab:levels/bare"}}\n' \
+      > "$work/assets/levels/level_bare.json"
+    scene="$work/assets/scenes/game.json"
+    cp "$scene" "$work/game.json"
+    levels() {
+      sed "/\"levels\": \[/,/\]/c\\        \"levels\": [$1]" "$work/game.json" > "$scene"
+      rm -rf "$work/data"
+    }
+    levels '"asset:levels/level_bare", "asset:levels/level_01"'
+    QUORVEL_ASSETS="$work/assets" "$game" --headless --autoplay 2 --data-dir "$work/data" > "$work/out.txt" 2> "$work/err.txt"
+    grep -q "^autoplay: 2 levels, .*level number 5" "$work/out.txt"
+    test "$(grep -c 'level entry 0 (id 99) has no Level on its root; it is skipped' "$work/err.txt")" -eq 2
+    for list in '"asset:levels/level_bare"' ''; do
+      levels "$list"
+      status=0
+      QUORVEL_ASSETS="$work/assets" timeout 120 "$game" --headless --autoplay 2 --data-dir "$work/data" \
+        > "$work/out.txt" 2> "$work/err.txt" || status=$?
+      test "$status" -eq 1
+      grep -q "^autoplay: 0 levels" "$work/out.txt"
+      grep -q "autoplay: no level can be played" "$work/err.txt"
+    done
+    ;;
   *)
     echo "unknown check $check" >&2
     exit 2

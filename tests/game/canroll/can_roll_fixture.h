@@ -15,7 +15,7 @@
 #include "game/core/gameplay_controller.h"
 #include "game/core/level.h"
 #include "game/core/level_data.h"
-#include "game/legchallenge/reward.h"
+#include "game/rewards/reward.h"
 #include "platform/anim/biped_ik.h"
 #include "platform/anim/humanoid_rig.h"
 #include "platform/core/game_object.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/legchallenge/cash_reward.h"
+#include "game/rewards/cash_reward.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/reflect/layer_names.h"

@@ -43,6 +43,19 @@ TEST(GameManager, RunsTheMainLoopThroughItsStates) {
                                                     {S::FinishFail, S::Menu}}));
 }
 
+TEST(GameManager, StartWithoutALevelStaysInTheMenu) {
+  GameFixture game(0);  // an empty level list
+  game.world.Step(2);
+  game.manager->InitializeAfterLoading();
+  bool started = false;
+  game.controller->OnGameplayStarted.Subscribe([&] { started = true; });
+  game.manager->StartGameplay();
+  EXPECT_EQ(game.manager->CurrentGameState(), GameState::Menu);
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(game.controller->IsActive());
+  EXPECT_EQ(game.world.CountLogs("no level is ready to play"), 1);
+}
+
 TEST(GameManager, VibrationDefaultsOnAndWritesOnlyChanges) {
   GameFixture game(1);
   game.world.Step();

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "game/core/player_pref_keys.h"
 #include "tests/game/core/game_fixture.h"
 
@@ -109,6 +114,135 @@ TEST(GameplayController, TestModeMatchedAndUnmatched) {
     EXPECT_EQ(game.world.CountLogs("Level finded"), 0);
     EXPECT_EQ(CountExact(game.world, "100"), 1);
   }
+}
+
+// A component that cannot be copied: a template that carries one cannot be
+// instantiated.
+class Uncopyable : public engine::Component {
+ public:
+  Uncopyable() = default;
+  Uncopyable(const Uncopyable&) = delete;
+};
+
+enum class Entry { Good, Empty, NoTemplate, Uninstantiable, NoLevel };
+
+struct BrokenListCase {
+  const char* name;
+  std::vector<Entry> entries;
+  int stored;
+  int preparedIndex;  // -1: no level can be played
+  int storedAfter;
+  int errors;
+};
+
+class BrokenLevelList : public ::testing::TestWithParam<BrokenListCase> {};
+
+// A broken entry is skipped with an error and the number moves past it; a
+// list with nothing to create leaves no level, the number alone, and says so.
+TEST_P(BrokenLevelList, SkipsWhatCannotBeCreatedAndNeverStalls) {
+  const BrokenListCase& c = GetParam();
+  GameFixture game(static_cast<int>(c.entries.size()), c.stored, false);
+  for (std::size_t i = 0; i < c.entries.size(); ++i) {
+    const std::string name = "Level" + std::to_string(i);
+    switch (c.entries[i]) {
+      case Entry::NoTemplate: game.entries[i]->level = {}; break;
+      case Entry::Uninstantiable: game.templates[i]->AddComponent<Uncopyable>(); break;
+      case Entry::NoLevel:
+        game.templates[i] = GameObject::CreateDetached(name);
+        game.entries[i]->level = Ref<GameObject>(*game.templates[i]);
+        break;
+      default: break;
+    }
+  }
+  game.Build();
+  for (std::size_t i = 0; i < c.entries.size(); ++i)
+    if (c.entries[i] == Entry::Empty) game.controller->levels[i] = {};
+  game.world.Step(3);
+
+  EXPECT_EQ(game.CurrentLevelIndexOfInstance(), c.preparedIndex);
+  EXPECT_EQ(game.controller->HasPlayableLevel(), c.preparedIndex >= 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), c.storedAfter);
+  EXPECT_EQ(game.controller->levelCount, c.storedAfter);
+  EXPECT_EQ(game.world.CountLogs(LogType::Error), c.errors);
+  if (c.preparedIndex < 0) {
+    EXPECT_EQ(game.world.CountLogs("no level can be played"), 1);
+    EXPECT_EQ(game.controller->transform().childCount(), 0);
+    return;
+  }
+  EXPECT_EQ(game.world.CountLogs("it is skipped"), c.storedAfter - c.stored) << "one line per skipped entry";
+  EXPECT_EQ(game.controller->transform().childCount(), 1) << "a rootless instance is destroyed";
+  // Number and index still move together through the rest of the cycle.
+  const int entries = static_cast<int>(c.entries.size());
+  for (int round = 0; round < entries; ++round) {
+    game.controller->StartGameplay();
+    game.controller->currentLevel->FinishLevel(true);
+    game.controller->PrepareNewLevel();
+    game.world.Step(3);
+    ASSERT_TRUE(game.controller->currentLevel);
+    EXPECT_EQ((PlayerPrefs::GetInt("Level") - 1) % entries, game.CurrentLevelIndexOfInstance());
+    EXPECT_EQ(c.entries[game.CurrentLevelIndexOfInstance()], Entry::Good);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenLevelList,
+    ::testing::Values(
+        BrokenListCase{"NoTemplate", {Entry::Good, Entry::NoTemplate, Entry::Good}, 2, 2, 3, 1},
+        BrokenListCase{"EmptyEntry", {Entry::Empty, Entry::Good}, 1, 1, 2, 1},
+        // The engine's own refusal and ours.
+        BrokenListCase{"Uninstantiable", {Entry::Uninstantiable, Entry::Good}, 1, 1, 2, 2},
+        BrokenListCase{"NoLevelOnTheRoot", {Entry::NoLevel, Entry::Good}, 1, 1, 2, 1},
+        BrokenListCase{"TwoInARowWrapping", {Entry::Good, Entry::NoTemplate, Entry::NoTemplate}, 2, 0, 4, 2},
+        BrokenListCase{"EveryEntryBroken", {Entry::NoTemplate, Entry::Empty}, 5, -1, 5, 3},
+        BrokenListCase{"EmptyList", {}, 3, -1, 3, 1}),
+    [](const ::testing::TestParamInfo<BrokenListCase>& info) { return std::string(info.param.name); });
+
+TEST(GameplayController, TestModeWithABrokenTestLevelHasNothingToPlay) {
+  GameFixture game(2, 4, false);
+  game.entries[1]->level = {};
+  game.Build();
+  game.controller->testActive = true;
+  game.controller->testLevelID = 101;
+  game.world.Step(3);
+  EXPECT_FALSE(game.controller->currentLevel);
+  EXPECT_FALSE(game.controller->HasPlayableLevel());
+  EXPECT_EQ(PlayerPrefs::GetInt("Level"), 4);
+  EXPECT_EQ(game.world.CountLogs("the test level cannot be created; no level can be played"), 1);
+}
+
+// The stored number stops at the int limit (an edited store may also hold
+// the lowest int) while the index keeps cycling through the entries.
+TEST(GameplayController, LevelNumberSaturatesAtTheIntLimitsAndTheCycleGoesOn) {
+  struct Case {
+    int stored;
+    std::vector<std::pair<int, int>> indexAndStored;  // after creation, then after each finish
+  };
+  const Case cases[] = {
+      {INT_MAX - 1, {{2, INT_MAX - 1}, {0, INT_MAX}, {1, INT_MAX}}},
+      {INT_MAX, {{0, INT_MAX}, {1, INT_MAX}, {2, INT_MAX}}},
+      {INT_MIN, {{0, INT_MIN}, {1, INT_MIN + 1}, {2, INT_MIN + 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    GameFixture game(3, 0, false);
+    PlayerPrefs::SetInt("Level", c.stored);
+    game.Build();
+    game.world.Step(2);
+    std::vector<std::pair<int, int>> seen{{game.CurrentLevelIndexOfInstance(), PlayerPrefs::GetInt("Level")}};
+    for (int round = 0; round < 2; ++round) {
+      game.controller->StartGameplay();
+      game.controller->currentLevel->FinishLevel(round == 0);
+      EXPECT_EQ(game.controller->levelCount, PlayerPrefs::GetInt("Level"));
+      game.controller->PrepareNewLevel();
+      game.world.Step(2);
+      seen.emplace_back(game.CurrentLevelIndexOfInstance(), PlayerPrefs::GetInt("Level"));
+    }
+    EXPECT_EQ(seen, c.indexAndStored);
+  }
+  GameFixture store(0, 0, false);
+  PlayerPrefKeys::SetLevel(INT_MAX);
+  EXPECT_EQ(PlayerPrefKeys::IncreaseLevel(), INT_MAX);
+  EXPECT_EQ(PlayerPrefKeys::GetLevel(), INT_MAX);
 }
 
 TEST(PlayerPrefKeys, ResetRemovesEveryKey) {

@@ -17,7 +17,7 @@
 #include "game/core/level_data.h"
 #include "game/legchallenge/leg_character.h"
 #include "game/legchallenge/leg_ik_controller.h"
-#include "game/legchallenge/reward.h"
+#include "game/rewards/reward.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"

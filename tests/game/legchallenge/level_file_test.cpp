@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "game/legchallenge/cake_reward.h"
-#include "game/legchallenge/cash_reward.h"
+#include "game/rewards/cake_reward.h"
+#include "game/rewards/cash_reward.h"
 #include "platform/anim/biped_ik.h"
 #include "platform/services/resources.h"
 #include "platform/tween/tween_manager.h"

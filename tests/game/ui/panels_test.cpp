@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/ui/finish_panel.h"
+#include "game/ui/finish_fail_panel.h"
+#include "game/ui/finish_success_panel.h"
 #include "game/ui/loading_panel.h"
 #include "game/ui/settings_popup.h"
 #include "game/ui/ui_manager.h"
@@ -26,7 +27,7 @@ T& Panel(GameObject& parent, const char* name) {
 struct UiFixture {
   explicit UiFixture(float remoteFetchDelay) : game(2, 0, false) {
     game.Build();
-    Quorvel::MarketingSDK::Core::MarketingSDK::Instance()->remoteFetchDelay = remoteFetchDelay;
+    Quorvel::MarketingSDK::Core::MarketingSDK::RemoteConfig()->InitializeDelay = remoteFetchDelay;
     GameObject& ui = game.world.Create("UI");
     ui.SetActive(false);
     loading = &Panel<LoadingPanel>(ui, "Loading");

@@ -194,6 +194,10 @@ TEST_F(DataFileTest, RefusesNumbersOutsideTheirFieldsRange) {
        "t.json: object 'Level', field 'transform.position[1]': the number 1e400 is out of range"},
       {"beyond double in an asset", R"({"kind": "asset", "type": "Tuning", "fields": {"ids": [1, 1E+400]}})",
        "t.json: asset Quorvel.Tests.Tuning, field 'ids[1]': the number 1E+400 is out of range"},
+      {"secret beyond int", R"({"kind": "asset", "type": "Tuning", "fields": {"pin": 4294967296}})",
+       "t.json: asset Quorvel.Tests.Tuning, field 'pin': the number does not fit an int (-2147483648 to 2147483647)"},
+      {"secret beyond double", R"({"kind": "asset", "type": "Tuning", "fields": {"pin": 1e400}})",
+       "t.json: asset Quorvel.Tests.Tuning, field 'pin': the number is out of range"},
       {"beyond double in a scene", R"({"kind": "scene", "objects": [{"name": "A"}, {"name": "B", "components": [
          {"type": "Mover", "fields": {"speed": 1e400}}]}]})",
        "t.json: object 'B', field 'Mover.speed': the number 1e400 is out of range"},
