@@ -305,11 +305,14 @@ TEST(InputScript, OversizedScriptsLinesAndDevicesAreRefused) {
   EXPECT_FALSE(InputScript::Parse(longLine, "long.txt"));
   EXPECT_EQ(tw.CountLogs("input script 'long.txt' line 2: longer than 4096 bytes, the limit of a line"), 1);
 
-  std::string big(InputScript::kMaxBytes + 1, '\n');
+  // Exactly the limit in comment lines of 4096 bytes fits; one byte more does not.
+  std::string line = "#" + std::string(InputScript::kMaxLineLength - 2, 'c') + "\n";
+  std::string big;
+  while (big.size() < InputScript::kMaxBytes) big += line;
+  EXPECT_TRUE(InputScript::Parse(big, "big.txt"));
+  big += "\n";
   EXPECT_FALSE(InputScript::Parse(big, "big.txt"));
   EXPECT_EQ(tw.CountLogs("input script 'big.txt': larger than 16777216 bytes, the limit of an input script"), 1);
-  big.pop_back();
-  EXPECT_TRUE(InputScript::Parse(big, "big.txt"));
 
   // Reading stops at the limit, so an endless device is refused, not read.
   EXPECT_FALSE(InputScript::Load("/dev/zero"));

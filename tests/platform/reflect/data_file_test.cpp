@@ -257,11 +257,14 @@ TEST_F(DataFileTest, RefusesDeepNestingWithoutRecursingIntoIt) {
 }
 
 TEST_F(DataFileTest, RefusesOversizedFilesAndLines) {
+  // Exactly the limit (whitespace in lines of 1000 bytes after the value) loads; one byte more does not.
   std::string big = Level("{}");
-  big += std::string(DataFile::kMaxBytes + 1 - big.size(), '\n');
-  EXPECT_EQ(Parse(big).error, "t.json: larger than 16777216 bytes, the limit of a data file");
-  big.pop_back();
+  const std::string blank = std::string(999, ' ') + "\n";
+  while (big.size() + blank.size() <= DataFile::kMaxBytes) big += blank;
+  big += std::string(DataFile::kMaxBytes - big.size(), ' ');
   EXPECT_TRUE(Parse(big).ok());
+  big += ' ';
+  EXPECT_EQ(Parse(big).error, "t.json: larger than 16777216 bytes, the limit of a data file");
 
   std::string longLine = Level(R"({"label": ")" + std::string(DataFile::kMaxLineLength, 'x') + R"("})");
   EXPECT_EQ(Parse(longLine).error, "t.json: line 3 is longer than 65536 bytes, the limit of a data file");
