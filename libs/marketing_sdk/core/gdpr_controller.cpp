@@ -136,6 +136,8 @@ engine::Routine GDPRController::ConsentCheckRoutine(engine::HttpGetHandle reques
   while (!request.IsDone()) co_await engine::NextFrame{};
   const engine::HttpResult& result = request.result();
   if (result.error == engine::HttpError::Canceled) co_return;
+  // A check started again while the panel was open: the user has answered meanwhile.
+  if (GDPRConsentStatus() != ConsentStatus::None) co_return;
   if (result.error == engine::HttpError::TooLarge) {
     SDKLog::Error("Geo location check json could not be parsed! Forcing GDPR consent panel!", tag);
     GDPRConsentResultRequired(GDPRConsentRequirmentReason::GeoDataJsonError);

@@ -203,7 +203,14 @@ TEST_F(Consent, ThePanelAcceptsOnlyWithEveryToggleOn) {
   f->world.Step(3);
   EXPECT_EQ(panel(), shown);
   Click(panel()->acceptButton);
-  f->world.Step(2);
+  // The second answer arrives after the user's: it changes nothing.
+  const auto until = std::chrono::steady_clock::now() + 2s;
+  for (int settled = 0; settled < 50 && std::chrono::steady_clock::now() < until;) {
+    f->world.Step();
+    std::this_thread::sleep_for(2ms);
+    if (server.requestCount() == 2) ++settled;
+  }
+  EXPECT_EQ(server.requestCount(), 2);
   EXPECT_EQ(stored(), ConsentStatus::Accepted);
   EXPECT_TRUE(DataShared());
   EXPECT_EQ(f->world.CountLogs("GDPR panel closed with result True"), 1);
@@ -281,6 +288,32 @@ TEST(GeoData, ReadsTheCountryAndIgnoresTheRest) {
   }
   EXPECT_FALSE(ReadGeoData(R"({"countryCode":""})", &parseError));
   EXPECT_FALSE(parseError);
+}
+
+}  // namespace
+
+namespace {
+
+// The tracking path is entered only on iOS 14.5 and later, which this engine
+// never reports; driven directly it asks the platform's prompt and takes its
+// answer into the final status.
+TEST(ConsentTrackingPath, ThePromptsAnswerDecidesTheFinalStatus) {
+  SdkFixture f(nlohmann::json{{"AppTrackingPlatformTypeName", "Tests.RecordingAppTrackingPlatform"},
+                              {"DiscardConsentPanel", true}});
+  MarketingSDK& sdk = f.Build();
+  f.world.Step();
+  GDPRController& gdpr = *MarketingSDK::GDPRController();
+  EXPECT_FALSE(gdpr.ATTConsentRequired());
+  EXPECT_EQ(gdpr.ATTConsentStatus, ATTStatus::NotAvailable);
+  int finished = 0;
+  gdpr.OnConsentCheckFinished.Subscribe(sdk, [&] { ++finished; });
+  sdk_test::RecordingAppTrackingPlatform::last->attStatus = ATTStatus::Denied;
+  gdpr.ATTConsentDialogResultRequired(true);  // no pre-information template: straight to the prompt
+  const auto& calls = sdk_test::RecordingAppTrackingPlatform::last->calls;
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "att prompt"), 1);
+  EXPECT_EQ(f.world.CountLogs("ATT native dialog result received as : Denied."), 1);
+  EXPECT_EQ(gdpr.FinalConsentStatus(), ConsentStatus::Rejected);
+  EXPECT_EQ(finished, 1);
 }
 
 }  // namespace
