@@ -13,6 +13,8 @@ case "$check" in
     "$game" --headless --frames 330 --data-dir "$work/data" --input-script "$here/scripts/tap_start.txt" \
       --trace --log-file "$work/log.txt" >/dev/null
     grep -q "trace: GameState Menu -> Gameplay" "$work/log.txt"
+    grep -q "^trace: tap down 270 150$" "$work/log.txt"
+    grep -q "^trace: tap up 270 150$" "$work/log.txt"
     ;;
   damaged-store)
     # A garbage store is moved aside with one error; the game starts fresh.
@@ -25,8 +27,10 @@ case "$check" in
     ;;
   autoplay)
     # The bot plays six levels and says so in its summary.
-    "$game" --headless --autoplay 6 --seed 1 --data-dir "$work/data" > "$work/out.txt"
+    # Headless runs are silent: no haptic or sound notices on the console.
+    "$game" --headless --autoplay 6 --seed 1 --data-dir "$work/data" > "$work/out.txt" 2>&1
     grep -q "^autoplay: 6 levels, " "$work/out.txt"
+    if grep -i "haptic\|audio\|sound" "$work/out.txt"; then exit 1; fi
     test "$(grep -c '^level ' "$work/out.txt")" -eq 6
     ;;
   broken-levels)
