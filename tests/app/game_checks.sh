@@ -33,6 +33,13 @@ case "$check" in
     if grep -i "haptic\|audio\|sound" "$work/out.txt"; then exit 1; fi
     test "$(grep -c '^level ' "$work/out.txt")" -eq 6
     ;;
+  input-script-device)
+    # An endless input script is refused with one line naming it; the game exits 2.
+    status=0
+    "$game" --headless --frames 5 --data-dir "$work/data" --input-script /dev/zero 2> "$work/err.txt" || status=$?
+    test "$status" -eq 2
+    grep -q "input script '/dev/zero': larger than 16777216 bytes, the limit of an input script" "$work/err.txt"
+    ;;
   broken-levels)
     # A copy of the assets whose level list holds an entry without a Level:
     # it is skipped with an error and the number moves past it; with only
