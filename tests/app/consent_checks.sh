@@ -40,31 +40,31 @@ run() {
   QUORVEL_ASSETS="$work/assets" timeout 120 "$game" --headless --data-dir "$work/data" --log-file "$work/log.txt" "$@" \
     > /dev/null 2> "$work/err.txt"
 }
-stored() { sqlite3 "$work/data/prefs.sqlite" "select value from prefs where key = '$1'"; }
 
 case "$check" in
   panel-accept)
     serve '{"status":"success","countryCode":"DE","query":"203.0.113.9"}'
-    # The panel is drawn over the menu; nothing is stored before the user answers.
+    # The panel is drawn over the menu.
     run --frames 120 --screenshot "$work/panel.png"
     grep -q "GDPR panel created by request to ask user for consent." "$work/log.txt"
     test "$(head -c 8 "$work/panel.png" | od -An -c | tr -d ' \n')" = '211PNG\r\n032\n'
-    test -z "$(stored GDPRConsentStatus)"
-    rm -rf "$work/data"
-    # A player switches a toggle off, finds accept refused, switches it back and accepts.
+    # Nothing was stored without an answer: the next launch asks again. A
+    # player switches a toggle off, finds accept refused, switches it back
+    # and accepts.
     run --frames 400 --input-script "$here/scripts/consent_accept.txt"
+    grep -q "GDPR Controller created with saved GDPR consent status None." "$work/log.txt"
     shown=$(sed -n 's/.*\[Fr:\([0-9]*\)\] GDPR panel created.*/\1/p' "$work/log.txt")
     test "$shown" -lt 260  # before the first tap (the local answer takes milliseconds)
     grep -q "\[Fr:352\] GDPR panel closed with result True" "$work/log.txt"
     test "$(grep -c 'GDPR panel closed' "$work/log.txt")" -eq 1
     grep -q "completed with result Accepted." "$work/log.txt"
-    test "$(stored GDPRConsentStatus)" = 2
     grep -q '"name":"ConsentPanelShown","params":{"ConsentRequirmentReason":"UserCountryObligation"}' "$work/data/analytics.jsonl"
     grep -q '"name":"UserAcceptedConsent"' "$work/data/analytics.jsonl"
     # Ads and analytics start only now, sharing data.
     grep -q "\[Fr:353\] Initializing Ad Manager." "$work/log.txt"
-    # The next launch reuses the decision: no panel, no request.
+    # The next launch reads the stored decision and reuses it: no panel, no request.
     run --frames 10
+    grep -q "GDPR Controller created with saved GDPR consent status Accepted." "$work/log.txt"
     grep -q "\[Fr:1\] GDPR consent check procedure completed with result Accepted." "$work/log.txt"
     ! grep -q "GDPR panel created" "$work/log.txt"
     kill "$server"; wait "$server" || true; server=
