@@ -82,21 +82,36 @@ vec3 ViewPosition(vec2 uv) {
 const char* kAmbientOcclusionFragment = R"(
 in vec2 v_UV;
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
 uniform mat4 _Projection;
 uniform vec4 _AOParams;  // intensity, radius (metres)
 uniform vec4 _AOColor;
-const int kSamples = 12;
+const int kSamples = 16;
 
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+// The surface normal from the nearer neighbour on each axis, so that depth
+// steps at silhouettes do not bend it.
+vec3 Normal(vec3 p) {
+  vec2 t = _MainTex_TexelSize.xy;
+  vec3 r = ViewPosition(v_UV + vec2(t.x, 0.0)) - p, l = p - ViewPosition(v_UV - vec2(t.x, 0.0));
+  vec3 u = ViewPosition(v_UV + vec2(0.0, t.y)) - p, d = p - ViewPosition(v_UV - vec2(0.0, t.y));
+  vec3 n = normalize(cross(abs(r.z) < abs(l.z) ? r : l, abs(u.z) < abs(d.z) ? u : d));
+  return dot(n, p) > 0.0 ? -n : n;  // towards the camera
+}
 
 void main() {
   vec4 source = texture(_MainTex, v_UV);
   if (texture(_CameraDepthTexture, v_UV).r >= 1.0) { qv_FragColor = source; return; }
   vec3 p = ViewPosition(v_UV);
-  vec3 n = normalize(cross(dFdx(p), dFdy(p)));
-  if (dot(n, p) > 0.0) n = -n;  // towards the camera
+  vec3 n = Normal(p);
   float radius = _AOParams.y;
-  float angle = Hash(gl_FragCoord.xy) * 6.2831853;
+  // Far away the radius covers too few pixels to sample: fade out there.
+  float radiusPixels = radius * _Projection[1][1] / max(-p.z, 1e-4) * 0.5 * _MainTex_TexelSize.w;
+  float fade = smoothstep(1.5, 4.0, radiusPixels);
+  if (fade <= 0.0) { qv_FragColor = source; return; }
+  // A 4 x 4 interleaved turn of the sample pattern.
+  ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+  float angle = float(cell.x * 4 + ((cell.y * 3 + cell.x) & 3) * 4 + cell.y) * (6.2831853 / 16.0);
+  float bias = 0.02 * radius + 0.002 * -p.z;
   float occlusion = 0.0;
   for (int i = 0; i < kSamples; ++i) {
     // A spiral of directions over the sphere, turned per pixel, flipped into
@@ -106,17 +121,17 @@ void main() {
     float a = angle + float(i) * 2.3999632;
     vec3 s = vec3(sqrt(1.0 - z * z) * vec2(cos(a), sin(a)), z);
     if (dot(s, n) < 0.0) s = -s;
-    vec3 q = p + (s * mix(0.15, 1.0, t * t) + n * 0.03) * radius;
+    vec3 q = p + s * mix(0.15, 1.0, fract(t * 7.0) * fract(t * 7.0)) * radius + n * bias;
     vec4 clip = _Projection * vec4(q, 1.0);
     vec2 uv = clip.xy / clip.w * 0.5 + 0.5;
     if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) continue;
     vec3 scene = ViewPosition(uv);
-    float inFront = step(q.z + 0.02 * radius, scene.z);
+    float inFront = step(q.z + bias, scene.z);
     float inRange = smoothstep(0.0, 1.0, radius / max(abs(p.z - scene.z), 1e-4));
     occlusion += inFront * inRange;
   }
   occlusion /= float(kSamples);
-  float amount = clamp(occlusion * _AOParams.x, 0.0, 1.0);
+  float amount = clamp(occlusion * _AOParams.x * fade, 0.0, 1.0);
   qv_FragColor = vec4(mix(source.rgb, _AOColor.rgb, amount), source.a);
 }
 )";
@@ -177,14 +192,28 @@ void main() {
     vec4 previous = _PreviousViewProjection * world;
     velocity = (v_UV - (previous.xy / previous.w * 0.5 + 0.5)) * _MainTex_TexelSize.zw;
   }
+  // A moving object's smear reaches over the pixels behind it around its
+  // silhouette: a nearer object whose blur covers this pixel lends its motion.
+  float depth = texture(_CameraDepthTexture, v_UV).r;
+  float reach = 0.5 * _MotionParams.z;
+  for (int i = 0; i < 16; ++i) {
+    float a = float(i) * 0.7853982 + (i >= 8 ? 0.3926991 : 0.0);
+    float distance = (i >= 8 ? 1.0 : 0.5) * reach;
+    vec2 at = v_UV + vec2(cos(a), sin(a)) * distance * _MainTex_TexelSize.xy;
+    vec4 near = texture(_CameraMotionVectorsTexture, at);
+    if (near.a < 0.5 || texture(_CameraDepthTexture, at).r >= depth) continue;
+    float smear = 0.5 * length(near.rg) * _MotionParams.x;
+    if (smear >= distance && dot(near.rg, near.rg) > dot(velocity, velocity)) velocity = near.rg;
+  }
   velocity *= _MotionParams.x;
   float len = length(velocity);
   if (len < 0.5) { qv_FragColor = source; return; }
   velocity *= min(len, _MotionParams.z) / len;
   int n = int(_MotionParams.y);
+  float jitter = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
   vec3 sum = vec3(0.0);
   for (int i = 0; i < n; ++i) {
-    float t = float(i) / float(n - 1) - 0.5;
+    float t = (float(i) + 0.5 + jitter) / float(n) - 0.5;
     sum += texture(_MainTex, v_UV + velocity * t * _MainTex_TexelSize.xy).rgb;
   }
   qv_FragColor = vec4(sum / float(n), source.a);
