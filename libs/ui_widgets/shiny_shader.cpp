@@ -20,9 +20,9 @@ out vec2 v_UV;
 out float v_Place;
 flat out vec4 v_Band;
 flat out float v_Highlight;
-vec3 Unpack(float packed) {
-  float wide = mod(packed, 4096.0);
-  float rest = floor(packed / 4096.0);
+vec3 Unpack(float code) {
+  float wide = mod(code, 4096.0);
+  float rest = floor(code / 4096.0);
   return vec3(wide / 4095.0, mod(rest, 64.0) / 63.0, floor(rest / 64.0) / 63.0);
 }
 void main() {
