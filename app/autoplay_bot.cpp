@@ -17,6 +17,7 @@
 #include "game/ui/finish_fail_panel.h"
 #include "game/ui/finish_success_panel.h"
 #include "game/ui/menu_panel.h"
+#include "libs/marketing_sdk/core/dummy_ad_views.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -42,6 +43,17 @@ T* FindInScenes() {
   for (engine::Scene* scene : engine::World::Current().loadedScenes())
     for (const auto& root : scene->roots())
       if (T* found = root->GetComponentInChildren<T>(true)) return found;
+  return nullptr;
+}
+
+// The button that closes a placeholder full-screen ad on the screen (the
+// rewarded one is claimed); nullptr while none is up.
+engine::Button* AdViewButton() {
+  using namespace Quorvel::MarketingSDK::Core;
+  if (auto* ad = FindInScenes<DummyInterstitialAd>(); ad && ad->gameObject().activeInHierarchy())
+    return ad->closeButton.Get();
+  if (auto* ad = FindInScenes<DummyRewardedAd>(); ad && ad->gameObject().activeInHierarchy())
+    return ad->claimButton.Get();
   return nullptr;
 }
 
@@ -90,6 +102,11 @@ void AutoplayBot::Tick() {
     _state = _manager->CurrentGameState();
   }
   if (_finished || _pendingUp >= 0) return;
+  // A full-screen ad covers the game: look at it, then close it like a player.
+  if (engine::Button* close = AdViewButton()) {
+    if (_actionTime > kThinkTime * 2 && TapButton(close)) engine::Debug::Trace("autoplay: closed an ad");
+    return;
+  }
 
   switch (_state) {
     case GameState::Menu:

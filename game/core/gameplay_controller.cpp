@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/services/haptics.h"
+#include "platform/services/player_prefs.h"
 #include "platform/tween/delayed_call.h"
 
 using namespace engine;
@@ -133,6 +134,7 @@ void GameplayController::IncreaseLevel() {
 void GameplayController::FinishGameplay(bool success, float delay, std::function<void()> onFinished) {
   _isActive = false;
   IncreaseLevel();
+  PlayerPrefs::Checkpoint();  // a level's end is an idle moment: fold the store's log in
   Debug::Trace(std::string("level finished ") + (success ? "won" : "lost"));
   tween::DelayedCall(
       *this, delay,

@@ -22,7 +22,10 @@ constexpr int kMaxShareDepth = 16;
 
 }  // namespace
 
-ParticleSystemRenderer::ParticleSystemRenderer() : _mesh(std::make_unique<Mesh>()) { _mesh->name = "Particles"; }
+ParticleSystemRenderer::ParticleSystemRenderer() : _mesh(std::make_unique<Mesh>()) {
+  _mesh->name = "Particles";
+  _mesh->MarkDynamic();  // rebuilt whenever the particles move
+}
 
 ParticleSystemRenderer::ParticleSystemRenderer(std::shared_ptr<Material> material) : ParticleSystemRenderer() {
   _sharedMaterial = std::move(material);
@@ -36,6 +39,7 @@ ParticleSystemRenderer::ParticleSystemRenderer(const ParticleSystemRenderer& oth
       _sharedMaterial(other._sharedMaterial),
       _mesh(std::make_unique<Mesh>()) {
   _mesh->name = "Particles";
+  _mesh->MarkDynamic();
 }
 
 ParticleSystemRenderer::~ParticleSystemRenderer() {

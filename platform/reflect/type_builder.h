@@ -280,6 +280,14 @@ class TypeBuilder {
     return *this;
   }
 
+  // Marks the field registered last as a secret (FieldInfo::isSecret):
+  //   type.Field("SdkKey", &Settings::SdkKey).Secret();
+  TypeBuilder& Secret() {
+    assert(_lastField && "Secret: register the field first");
+    _lastField->_secret = true;
+    return *this;
+  }
+
   // Enums: one named value.
   TypeBuilder& Value(std::string name, T value) {
     static_assert(std::is_enum_v<T>, "Value: T must be an enum");
@@ -314,6 +322,7 @@ class TypeBuilder {
     f._name = std::move(name);
     f._type = &type;
     f._declaringType = &_info;
+    _lastField = &f;
     return f;
   }
   FieldInfo& NewStatic(std::string name, const ValueType& type) {
@@ -322,6 +331,7 @@ class TypeBuilder {
     f._type = &type;
     f._declaringType = &_info;
     f._isStatic = true;
+    _lastField = &f;
     return f;
   }
   template <class R, class... P>
@@ -336,6 +346,7 @@ class TypeBuilder {
   }
 
   TypeInfo& _info;
+  FieldInfo* _lastField = nullptr;
 };
 
 // Registers T under `fullName` and runs its registration block. Used

@@ -1,15 +1,21 @@
 #include "platform/services/key_value_store.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <system_error>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "platform/core/log.h"
+#include "platform/services/key_value_store_log.h"
 
 namespace engine {
 
@@ -20,18 +26,25 @@ struct KeyHash {
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-using Value = std::variant<int, float, std::string>;
+using Value = std::variant<std::int64_t, float, std::string>;
 using Values = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
+// The mark in every store file's header ("QRVL") and the layout's version.
+constexpr int kApplicationId = 0x5152564C;
+constexpr int kFormatVersion = 1;
+// The one table of a store, exactly as SQLite keeps its definition. Files
+// written before the mark existed are recognised by it.
+constexpr const char* kSchema = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+
 // What went wrong while opening a file.
-enum class OpenFailure { None, Damaged, InUse, Unusable };
+enum class OpenFailure { None, Damaged, Foreign, Newer, InUse, Unusable };
 
 OpenFailure Classify(int code) {
   switch (code & 0xff) {
     case SQLITE_OK: return OpenFailure::None;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_ERROR:     // a database of another shape (not ours)
+    case SQLITE_ERROR:
     case SQLITE_MISMATCH:
     case SQLITE_SCHEMA: return OpenFailure::Damaged;
     case SQLITE_BUSY:
@@ -69,10 +82,45 @@ std::string OneLine(std::string text) {
   return out;
 }
 
-std::filesystem::path SidePath(const std::filesystem::path& file, const char* suffix) {
+std::filesystem::path SidePath(const std::filesystem::path& file, const std::string& suffix) {
   std::filesystem::path p = file;
   p += suffix;
   return p;
+}
+
+// `file` + `suffix` + "-<time>", with a counter when that name is taken.
+std::filesystem::path FreeSidePath(const std::filesystem::path& file, const std::string& suffix) {
+  const std::string stamp = suffix + "-" + Timestamp();
+  std::filesystem::path aside = SidePath(file, stamp);
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) aside = SidePath(file, stamp + "-" + std::to_string(n));
+  return aside;
+}
+
+std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+// A name read from a file, fit for one log line: control characters become
+// '?', and a long name is cut.
+std::string Printable(std::string text) {
+  if (text.size() > 64) text = text.substr(0, 64) + "...";
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
+// An existing file that this process may read but not change: the file or
+// its folder (where the log is created) is not writable.
+bool IsReadOnly(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  return access(file.c_str(), R_OK) == 0 &&
+         (access(file.c_str(), W_OK) != 0 || access(folder.c_str(), W_OK | X_OK) != 0);
+}
+
+int SaturatedInt(std::int64_t v) {
+  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
 }
 
 }  // namespace
@@ -82,35 +130,120 @@ struct KeyValueStore::Impl {
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* removeAll = nullptr;
-  std::filesystem::path file;
+  std::filesystem::path file;   // the open store; for a read-only store, the file it was read from
+  std::filesystem::path shown;  // the file that messages name
   Values values;
+  bool readOnly = false;  // values come from a read-only file; nothing is written
   bool writeFailing = false;
   bool dirty = false;  // written since the last checkpoint
 
   ~Impl() { CloseFile(); }
 
-  void CloseFile(bool checkpoint = true) {
-    if (!db) return;
-    if (checkpoint && dirty) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  void Finalize() {
     sqlite3_finalize(put);
     sqlite3_finalize(remove);
     sqlite3_finalize(removeAll);
     put = remove = removeAll = nullptr;
+  }
+
+  void CloseFile(bool checkpoint = true) {
+    if (!db) return;
+    if (checkpoint && dirty) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    Finalize();
     sqlite3_close_v2(db);
     db = nullptr;
     file.clear();
     dirty = false;
   }
 
+  // Truncating keeps every log a single generation of frames (see
+  // key_value_store_log.h).
   static int WalHook(void* self, sqlite3* db, const char*, int pages) {
-    if (pages >= kMaxLogPages) {
-      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (pages >= kMaxLogPages &&
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
       static_cast<Impl*>(self)->dirty = false;
-    }
     return SQLITE_OK;
   }
 
   int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+  int QueryInt(const char* sql, int& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      out = sqlite3_column_int(stmt, 0);
+      rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+  }
+
+  // Says why the file is not a store of ours, or nothing when it is (or is
+  // empty). Reads only the header and the schema table: nothing of the
+  // file runs.
+  int ForeignReason(int applicationId, int version, bool& empty, std::string& why) {
+    if (applicationId != 0 && applicationId != kApplicationId) {
+      char id[16];
+      std::snprintf(id, sizeof id, "0x%08X", static_cast<unsigned>(applicationId));
+      why = std::string("it is marked as another program's file, application id ") + id;
+      return SQLITE_OK;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    empty = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      empty = false;
+      auto text = [&](int column) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return std::string(t ? t : "");
+      };
+      const std::string type = Printable(text(0)), name = Printable(text(1)), sql = text(2);
+      if (type == "table" && name == "prefs" && sql == kSchema) continue;
+      if (!why.empty()) continue;
+      if (type == "table" && name == "prefs")
+        why = "its prefs table has another layout";
+      else if (type == "trigger" || type == "view")
+        why = "it holds the " + type + " '" + name + "', and a store runs none";
+      else
+        why = "it holds the " + type + " '" + name + "'";
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return rc;
+    if (why.empty() && applicationId == 0 && version != 0)
+      why = "it is not marked as this game's store and has user version " + std::to_string(version);
+    return SQLITE_OK;
+  }
+
+  // Keeps a copy of a damaged log next to the store (or moves it, when
+  // SQLite cannot open the store with it) and says so in one line.
+  void SetLogAside(const std::filesystem::path& path, const StoreLogCheck& check, bool move) {
+    const std::filesystem::path log = SidePath(path, "-wal");
+    const std::filesystem::path shownLog = SidePath(shown, "-wal");
+    std::string line = "Persisted store " + Quoted(shown) + ": its write-ahead log is damaged (" + check.problem + ")";
+    const std::string lost = check.lostCommits == 1 ? "the last saved write in it is lost"
+                             : check.lostCommits > 1
+                                 ? "the last " + std::to_string(check.lostCommits) + " saved writes in it are lost"
+                                 : "the writes after the damage are lost";
+    if (readOnly) {
+      Debug::LogError(line + "; the store is read-only, so the log is left in place and " + lost);
+      return;
+    }
+    const std::filesystem::path aside = FreeSidePath(shownLog, ".damaged");
+    std::error_code ec;
+    if (move)
+      std::filesystem::rename(log, aside, ec);
+    else
+      std::filesystem::copy_file(log, aside, ec);
+    if (ec)
+      line += "; it could not be kept aside (" + ec.message() + ")";
+    else
+      line += "; kept it as " + Quoted(aside);
+    line += "; the store opens with what was saved before the damage, and " + lost;
+    Debug::LogError(line);
+  }
 
   // Opens `path` and reads every value. On failure the connection is closed
   // again and `reason` says why.
@@ -119,44 +252,68 @@ struct KeyValueStore::Impl {
       reason = db && sqlite3_errcode(db) != SQLITE_OK ? sqlite3_errmsg(db) : sqlite3_errstr(code);
       OpenFailure f = Classify(code);
       if (db) {
-        sqlite3_finalize(put);
-        sqlite3_finalize(remove);
-        sqlite3_finalize(removeAll);
-        put = remove = removeAll = nullptr;
+        Finalize();
         sqlite3_close_v2(db);
         db = nullptr;
       }
       values.clear();
       return f == OpenFailure::None ? OpenFailure::Unusable : f;
     };
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    sqlite3_extended_result_codes(db, 0);
-    sqlite3_busy_timeout(db, 200);
-    // One process owns the store while the game runs: an exclusive lock
-    // keeps the log index in this process's memory (no shared-memory file,
-    // no lock traffic per commit). Small pages make each commit's log
-    // frame small (applies to new files).
-    if ((rc = Exec("PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
-    if ((rc = Exec("PRAGMA page_size=1024")) != SQLITE_OK) return fail(rc);
+    auto refuse = [&](OpenFailure f, std::string why) {
+      fail(SQLITE_OK);
+      reason = std::move(why);
+      return f;
+    };
 
-    // Journal mode first: it reads the header, so a file that is not a
-    // database fails here.
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_step(stmt);
-      bool wal = rc == SQLITE_ROW && std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
-      sqlite3_finalize(stmt);
-      if (rc == SQLITE_ROW && !wal) {
-        rc = SQLITE_CANTOPEN;  // WAL refused (a file system without shared memory)
-      } else if (rc == SQLITE_ROW) {
-        rc = SQLITE_OK;
-      }
+    // Read before SQLite replays the log, which it does on the first read.
+    const StoreLogCheck log = CheckStoreLogFile(SidePath(path, "-wal"));
+    int rc = SQLITE_OK;
+    int applicationId = 0;
+    for (int attempt = 0;; ++attempt) {
+      rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+      if (rc != SQLITE_OK) return fail(rc);
+      sqlite3_extended_result_codes(db, 0);
+      sqlite3_busy_timeout(db, 200);
+      // Nothing a file holds runs: no triggers, no views, no functions from
+      // its schema, no writes to the schema itself.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+      // Closing a file refused below must not fold its log into it.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      // One process owns the store while the game runs: an exclusive lock
+      // keeps the log index in this process's memory (no shared-memory
+      // file, no lock traffic per commit). Small pages make each commit's
+      // log frame small (applies to new files).
+      if ((rc = Exec("PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
+      if ((rc = Exec("PRAGMA page_size=1024")) != SQLITE_OK) return fail(rc);
+      // The first read takes the lock and replays the log; a file that is
+      // not a database fails here.
+      rc = QueryInt("PRAGMA application_id", applicationId);
+      if (rc == SQLITE_OK) break;
+      // A log SQLite refuses outright: set it aside and try once more.
+      if (!log.damaged || attempt > 0 || readOnly || Classify(rc) == OpenFailure::InUse) return fail(rc);
+      Finalize();
+      sqlite3_close_v2(db);
+      db = nullptr;
+      SetLogAside(path, log, true);
     }
-    if (rc != SQLITE_OK) return fail(rc);
 
+    int version = 0;
+    if ((rc = QueryInt("PRAGMA user_version", version)) != SQLITE_OK) return fail(rc);
+    bool empty = true;
+    std::string foreign;
+    if ((rc = ForeignReason(applicationId, version, empty, foreign)) != SQLITE_OK) return fail(rc);
+    if (!foreign.empty()) return refuse(OpenFailure::Foreign, foreign);
+    if (version > kFormatVersion)
+      return refuse(OpenFailure::Newer, "its format " + std::to_string(version) + " is newer than this game's " +
+                                            std::to_string(kFormatVersion));
+    if (log.damaged && std::filesystem::exists(SidePath(path, "-wal")))
+      SetLogAside(path, log, false);
+
+    sqlite3_stmt* stmt = nullptr;
     std::string verdict;
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
@@ -169,19 +326,38 @@ struct KeyValueStore::Impl {
       sqlite3_finalize(stmt);
     }
     if (rc != SQLITE_OK) return fail(rc);
-    if (verdict != "ok") {
-      fail(SQLITE_CORRUPT);
-      reason = "integrity check: " + OneLine(verdict);
-      return OpenFailure::Damaged;
+    if (verdict != "ok") return refuse(OpenFailure::Damaged, "integrity check: " + OneLine(verdict));
+
+    // The file is ours: closing it may checkpoint again.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(stmt);
+      const char* mode = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : nullptr;
+      const bool wal = mode && std::strcmp(mode, "wal") == 0;
+      sqlite3_finalize(stmt);
+      if (rc == SQLITE_ROW && !wal) {
+        rc = SQLITE_CANTOPEN;  // WAL refused (a file system without shared memory)
+      } else if (rc == SQLITE_ROW) {
+        rc = SQLITE_OK;
+      }
     }
+    if (rc != SQLITE_OK) return fail(rc);
 
     // Commits append to the log without syncing (a process crash keeps
     // them); checkpoints sync. Automatic checkpoints are off: see WalHook.
     if ((rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     if ((rc = Exec("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc);
-    if ((rc = Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID")) !=
-        SQLITE_OK)
-      return fail(rc);
+    // A new file gets the table; a new or unmarked one the mark.
+    if (empty || applicationId != kApplicationId || version != kFormatVersion) {
+      const std::string mark = "BEGIN IMMEDIATE; " + std::string(empty ? kSchema : "SELECT 1") +
+                               "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                               "; PRAGMA user_version=" + std::to_string(kFormatVersion) + "; COMMIT";
+      if ((rc = Exec(mark.c_str())) != SQLITE_OK) {
+        Exec("ROLLBACK");
+        return fail(rc);
+      }
+    }
     sqlite3_wal_hook(db, &WalHook, this);
 
     rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
@@ -191,7 +367,14 @@ struct KeyValueStore::Impl {
       if (!key) continue;
       std::string k(key, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
       switch (sqlite3_column_type(stmt, 1)) {
-        case SQLITE_INTEGER: values[k] = static_cast<int>(sqlite3_column_int64(stmt, 1)); break;
+        case SQLITE_INTEGER: {
+          const std::int64_t v = sqlite3_column_int64(stmt, 1);
+          if (v != SaturatedInt(v))
+            Debug::LogWarning("Persisted store " + Quoted(shown) + ": key '" + k + "' holds " + std::to_string(v) +
+                              ", beyond the 32-bit range; it reads as " + std::to_string(SaturatedInt(v)));
+          values[k] = Value(std::in_place_type<std::int64_t>, v);
+          break;
+        }
         case SQLITE_FLOAT: values[k] = static_cast<float>(sqlite3_column_double(stmt, 1)); break;
         case SQLITE_TEXT: {
           const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
@@ -216,6 +399,55 @@ struct KeyValueStore::Impl {
     // Fold a log left by an earlier run (or a crash) into the file now.
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return OpenFailure::None;
+  }
+
+  // Reads a store this process may not write: a private copy (with its
+  // log) is opened and checked like any store, its values kept, and the
+  // copy removed. The file itself is never touched.
+  OpenResult OpenReadOnly(const std::filesystem::path& path) {
+    auto refuse = [&](const std::string& why) {
+      Debug::LogError("Persisted store " + Quoted(path) + " is read-only and " + why +
+                      "; it is left untouched and values are kept in memory only");
+      values.clear();
+      return OpenResult::InMemory;
+    };
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "quorvel-store-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return refuse("could not be read (no temporary folder for a copy)");
+    const std::filesystem::path copyDir = pattern;
+    const std::filesystem::path copy = copyDir / kFileName;
+    std::filesystem::copy_file(path, copy, ec);
+    if (!ec && std::filesystem::exists(SidePath(path, "-wal")))
+      std::filesystem::copy_file(SidePath(path, "-wal"), SidePath(copy, "-wal"), ec);
+    // The copies keep the originals' modes; this process owns them and writes them.
+    for (const char* side : {"", "-wal"})
+      if (!ec && std::filesystem::exists(SidePath(copy, side)))
+        std::filesystem::permissions(SidePath(copy, side), std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write, ec);
+    std::string reason;
+    OpenFailure failure = OpenFailure::Unusable;
+    if (ec) {
+      reason = ec.message();
+    } else {
+      readOnly = true;
+      failure = TryOpen(copy, reason);
+      readOnly = false;
+      CloseFile(false);
+    }
+    std::filesystem::remove_all(copyDir, ec);
+    switch (failure) {
+      case OpenFailure::None:
+        readOnly = true;
+        file = path;
+        Debug::LogWarning("Persisted store " + Quoted(path) +
+                          " is read-only: the game plays from the progress saved in it, but progress made in "
+                          "this session will not be saved");
+        return OpenResult::ReadOnly;
+      case OpenFailure::Damaged: return refuse("damaged (" + reason + ")");
+      case OpenFailure::Foreign: return refuse("not this game's store (" + reason + ")");
+      case OpenFailure::Newer: return refuse("was written by a newer version of the game (" + reason + ")");
+      default: return refuse("could not be read (" + reason + ")");
+    }
   }
 
   // Runs a prepared write; reports the first failure of a series.
@@ -248,7 +480,7 @@ struct KeyValueStore::Impl {
       it->second = value;
     if (!db) return;
     sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (auto* i = std::get_if<int>(&value))
+    if (auto* i = std::get_if<std::int64_t>(&value))
       sqlite3_bind_int64(put, 2, *i);
     else if (auto* f = std::get_if<float>(&value))
       sqlite3_bind_double(put, 2, *f);
@@ -258,6 +490,11 @@ struct KeyValueStore::Impl {
     }
     Run(put, key);
   }
+
+  const std::int64_t* Int(std::string_view key) const {
+    auto it = values.find(key);
+    return it == values.end() ? nullptr : std::get_if<std::int64_t>(&it->second);
+  }
 };
 
 KeyValueStore::KeyValueStore() : _impl(std::make_unique<Impl>()) {}
@@ -266,40 +503,50 @@ KeyValueStore::~KeyValueStore() = default;
 
 KeyValueStore::OpenResult KeyValueStore::Open(const std::filesystem::path& path) {
   Close();
+  _impl->shown = path;
+  if (IsReadOnly(path)) return _impl->OpenReadOnly(path);
   std::string reason;
   OpenFailure failure = _impl->TryOpen(path, reason);
   if (failure == OpenFailure::None) return OpenResult::Opened;
 
-  if (failure == OpenFailure::Damaged) {
-    std::filesystem::path aside = SidePath(path, (".damaged-" + Timestamp()).c_str());
-    for (int n = 2; std::filesystem::exists(aside); ++n)
-      aside = SidePath(path, (".damaged-" + Timestamp() + "-" + std::to_string(n)).c_str());
+  const std::string store = "Persisted store " + Quoted(path);
+  if (failure == OpenFailure::Damaged || failure == OpenFailure::Foreign) {
+    const bool damaged = failure == OpenFailure::Damaged;
+    const std::string what = store + (damaged ? " is damaged (" : " is not this game's store (") + reason + ")";
+    const std::filesystem::path aside = FreeSidePath(path, damaged ? ".damaged" : ".foreign");
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     if (!ec) {
+      // Its log goes with it; an empty one (SQLite creates it on opening) is only removed.
       std::error_code ignore;
-      if (std::filesystem::exists(SidePath(path, "-wal"), ignore))
-        std::filesystem::rename(SidePath(path, "-wal"), SidePath(aside, "-wal"), ignore);
+      const std::filesystem::path log = SidePath(path, "-wal");
+      if (std::filesystem::exists(log, ignore)) {
+        if (std::filesystem::file_size(log, ignore) > 0)
+          std::filesystem::rename(log, SidePath(aside, "-wal"), ignore);
+        else
+          std::filesystem::remove(log, ignore);
+      }
       std::filesystem::remove(SidePath(path, "-shm"), ignore);
       std::string retryReason;
       if (_impl->TryOpen(path, retryReason) == OpenFailure::None) {
-        Debug::LogError("Persisted store '" + path.string() + "' is damaged (" + reason + "): moved it to '" +
-                        aside.string() + "' and started with an empty store");
+        Debug::LogError(what + ": moved it to " + Quoted(aside) + " and started with an empty store");
         return OpenResult::Recovered;
       }
-      Debug::LogError("Persisted store '" + path.string() + "' is damaged (" + reason + "): moved it to '" +
-                      aside.string() + "', but a new store could not be created (" + retryReason +
-                      "); values are kept in memory only");
+      Debug::LogError(what + ": moved it to " + Quoted(aside) + ", but a new store could not be created (" +
+                      retryReason + "); values are kept in memory only");
       return OpenResult::InMemory;
     }
-    Debug::LogError("Persisted store '" + path.string() + "' is damaged (" + reason +
-                    ") and could not be moved aside (" + ec.message() +
+    Debug::LogError(what + " and could not be moved aside (" + ec.message() +
+                    "); it is left untouched and values are kept in memory only");
+    return OpenResult::InMemory;
+  }
+  if (failure == OpenFailure::Newer) {
+    Debug::LogError(store + " was written by a newer version of the game (" + reason +
                     "); it is left untouched and values are kept in memory only");
     return OpenResult::InMemory;
   }
   const char* why = failure == OpenFailure::InUse ? "it is in use by another process" : "it cannot be opened";
-  Debug::LogError("Persisted store '" + path.string() + "': " + why + " (" + reason +
-                  "); values are kept in memory only");
+  Debug::LogError(store + ": " + why + " (" + reason + "); values are kept in memory only");
   return OpenResult::InMemory;
 }
 
@@ -307,20 +554,27 @@ void KeyValueStore::OpenInMemory() { Close(); }
 
 void KeyValueStore::Close() {
   _impl->CloseFile();
+  _impl->file.clear();
   _impl->values.clear();
+  _impl->readOnly = false;
   _impl->writeFailing = false;
 }
 
 bool KeyValueStore::isPersistent() const { return _impl->db != nullptr; }
+
+bool KeyValueStore::isReadOnly() const { return _impl->readOnly; }
 
 const std::filesystem::path& KeyValueStore::file() const { return _impl->file; }
 
 bool KeyValueStore::HasKey(std::string_view key) const { return _impl->values.find(key) != _impl->values.end(); }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
-  auto it = _impl->values.find(key);
-  if (it == _impl->values.end()) return defaultValue;
-  const int* v = std::get_if<int>(&it->second);
+  const std::int64_t* v = _impl->Int(key);
+  return v ? SaturatedInt(*v) : defaultValue;
+}
+
+std::int64_t KeyValueStore::GetInt64(std::string_view key, std::int64_t defaultValue) const {
+  const std::int64_t* v = _impl->Int(key);
   return v ? *v : defaultValue;
 }
 
@@ -338,7 +592,11 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
   return v ? *v : std::string(defaultValue);
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) { _impl->Put(key, value); }
+void KeyValueStore::SetInt(std::string_view key, int value) { SetInt64(key, value); }
+
+void KeyValueStore::SetInt64(std::string_view key, std::int64_t value) {
+  _impl->Put(key, Value(std::in_place_type<std::int64_t>, value));
+}
 
 void KeyValueStore::SetFloat(std::string_view key, float value) { _impl->Put(key, value); }
 

@@ -7,6 +7,7 @@
 // or memory first. See KeyValueStore for durability and checkpoints.
 // Main thread only.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class PlayerPrefs {
 
   static bool HasKey(std::string_view key) { return Store().HasKey(key); }
   static int GetInt(std::string_view key, int defaultValue = 0) { return Store().GetInt(key, defaultValue); }
+  static std::int64_t GetInt64(std::string_view key, std::int64_t defaultValue = 0) {
+    return Store().GetInt64(key, defaultValue);
+  }
   static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
     return Store().GetFloat(key, defaultValue);
   }
@@ -37,11 +41,12 @@ class PlayerPrefs {
     return Store().GetString(key, defaultValue);
   }
   static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+  static void SetInt64(std::string_view key, std::int64_t value) { Store().SetInt64(key, value); }
   static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
   static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
   static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
   static void DeleteAll() { Store().DeleteAll(); }
-  // An idle moment (loading screen, scene change): see KeyValueStore::Checkpoint.
+  // An idle moment (loading screen, scene change, level end): see KeyValueStore::Checkpoint.
   static void Checkpoint() { Store().Checkpoint(); }
 };
 
