@@ -93,15 +93,14 @@ void BuildButtonPage(GalleryKit& kit) {
     UIImage& r = ButtonImage(kit, c, "RewardedButton", "button_orange", {400, 130}, {170, -40});
     kit.Image(r.transform(), "Ad", GalleryKit::Sprite("ad_icon"), {76, 76}, {-120, 4});
     kit.Label(r.transform(), "GET x2", 44, {1, 1, 1, 1}, {260, 100}, {40, 4}, true);
+    auto& shine = r.gameObject().AddComponent<ShinyEffect>();
+    shine.SetWidth(0.2f);
+    shine.SetSoftness(0.8f);
+    shine.SetBrightness(0.55f);
+    shine.SetRotation(20);
+    shine.SetLocation(0.5f);  // mid-sweep in the 4 s screenshot
     auto& rewarded = r.gameObject().AddComponent<RewardedButton>();
     rewarded.spriteState.disabledSprite = GalleryKit::Sprite("button_grey");
-    if (ShinyEffect* shine = r.gameObject().GetComponent<ShinyEffect>()) {
-      shine->SetWidth(0.3f);
-      shine->SetSoftness(0.8f);
-      shine->SetBrightness(0.7f);
-      shine->SetRotation(20);
-      shine->SetLocation(0.5f);  // mid-sweep in the 4 s screenshot
-    }
     rewarded.onClick.Subscribe(rewarded, [statusRef] {
       Log("RewardedButton onClick");
       statusRef->SetText("RewardedButton onClick: reward granted");
