@@ -61,7 +61,7 @@ engine::Button* AdViewButton() {
 
 AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out)
     : _world(world), _levels(levels), _out(out) {
-  _hook = world.AddHook(engine::FramePhase::EndOfFrame, 100, [this] { Tick(); });
+  _hook = world.AddHook(engine::frame_slot::kAutoplay, [this] { Tick(); });
 }
 
 AutoplayBot::~AutoplayBot() { _world.RemoveHook(_hook); }

@@ -1,6 +1,11 @@
 #pragma once
-// Registration of a type, written next to the type (in its .cpp, in the
-// type's namespace):
+// Registration of a type. Where it is written:
+//   - a platform module registers all its types in one file,
+//     platform/<module>/<module>_registration.cpp, so its type files stay
+//     free of reflection; core's types (core does not see reflect) and
+//     reflect's own are registered in platform/reflect/core_types.cpp;
+//   - libs and game register each type next to it, in its .cpp.
+// Always in the type's namespace:
 //
 //   QUORVEL_TYPE(Quorvel::MarketingSDK::Dummy::Ads::DummyAdPlatform,
 //                "Quorvel.MarketingSDK.Dummy.Ads.DummyAdPlatform") {
