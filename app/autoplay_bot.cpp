@@ -45,6 +45,16 @@ T* FindInScenes() {
   return nullptr;
 }
 
+// The panels live as long as the game: once found, a panel is kept (the
+// search walks every scene and allocates; the bot asks every frame).
+template <class T>
+T* FindInScenes(engine::Ref<T>& cache) {
+  if (T* cached = cache.Get()) return cached;
+  T* found = FindInScenes<T>();
+  cache = engine::Ref<T>(found);
+  return found;
+}
+
 }  // namespace
 
 AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out)
@@ -104,7 +114,7 @@ void AutoplayBot::Tick() {
         return;
       }
       if (_stateTime > kThinkTime && _actionTime > kThinkTime) {
-        if (auto* menu = FindInScenes<MenuPanel>()) TapButton(menu->startButton.Get());
+        if (auto* menu = FindInScenes(_menuPanel)) TapButton(menu->startButton.Get());
       }
       break;
     case GameState::Gameplay: PlayLevel(); break;
@@ -120,8 +130,8 @@ void AutoplayBot::Tick() {
       }
       if (_stateTime > kThinkTime * 2 && _actionTime > kThinkTime) {
         if (_state == GameState::FinishSuccess) {
-          if (auto* panel = FindInScenes<FinishSuccessPanel>()) TapButton(panel->doneButton.Get());
-        } else if (auto* panel = FindInScenes<FinishFailPanel>()) {
+          if (auto* panel = FindInScenes(_successPanel)) TapButton(panel->doneButton.Get());
+        } else if (auto* panel = FindInScenes(_failPanel)) {
           TapButton(panel->retryButton.Get());
         }
       }
@@ -141,7 +151,7 @@ void AutoplayBot::OnStateChanged(GameState newState) {
     _levelNumber = controller ? controller->levelCount : 0;
     _levelId = controller ? controller->currentLevelID : 0;
     _levelType = level ? LevelTypeName(level->levelType) : "?";
-    engine::Debug::Trace("autoplay: playing level " + std::to_string(_levelNumber));
+    engine::Debug::Trace("autoplay: playing level ", _levelNumber);
   }
 }
 
@@ -163,7 +173,7 @@ void AutoplayBot::PlayLevel() {
 
 void AutoplayBot::PlayAudience(Level& level) {
   auto* conversation = Level::Entry<Conversation>(level.conversation);
-  auto* panel = FindInScenes<DirectorAudiencePanelController>();
+  auto* panel = FindInScenes(_audiencePanel);
   if (!conversation || !panel) {
     if (_stateTime > 1.5f) level.FinishLevel(false);
     return;
@@ -184,12 +194,17 @@ void AutoplayBot::PlayAudience(Level& level) {
   UIButton* answer = (left ? panel->leftButton : panel->rightButton).Get();
   if (answer && TapButton(answer->GetComponent<engine::Button>())) {
     _questionReady = false;
-    engine::Debug::Trace(std::string("autoplay: answer ") + (left ? "left" : "right"));
+    engine::Debug::Trace("autoplay: answer ", left ? "left" : "right");
   }
 }
 
 void AutoplayBot::PlayLegChallenge(Level& level) {
-  auto* legs = level.gameObject().GetComponentInChildren<LegIKController>();
+  // Found once per level: the search allocates.
+  if (_legsLevel != level.GetInstanceId() || !_legs) {
+    _legsLevel = level.GetInstanceId();
+    _legs = engine::Ref<LegIKController>(level.gameObject().GetComponentInChildren<LegIKController>());
+  }
+  LegIKController* legs = _legs.Get();
   if (!legs) {
     if (_stateTime > 1.5f) level.FinishLevel(false);
     return;
@@ -210,7 +225,7 @@ void AutoplayBot::PlayLegChallenge(Level& level) {
 }
 
 void AutoplayBot::PlayCanRoll(Level& level) {
-  auto* panel = FindInScenes<CanRollPanel>();
+  auto* panel = FindInScenes(_canRollPanel);
   AccuracyEdited* bar = panel ? panel->accuracyMechanicWidget.Get() : nullptr;
   if (!bar) {
     if (_stateTime > 1.5f) level.FinishLevel(false);

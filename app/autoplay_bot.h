@@ -20,6 +20,12 @@ class Button;
 }  // namespace engine
 class GameManager;
 class Level;
+class MenuPanel;
+class FinishSuccessPanel;
+class FinishFailPanel;
+class DirectorAudiencePanelController;
+class CanRollPanel;
+class LegIKController;
 
 namespace app {
 
@@ -53,6 +59,14 @@ class AutoplayBot {
   std::FILE* _out;
   int _hook = -1;
   engine::Ref<GameManager> _manager;
+  // Found once, then kept (see FindInScenes).
+  engine::Ref<MenuPanel> _menuPanel;
+  engine::Ref<FinishSuccessPanel> _successPanel;
+  engine::Ref<FinishFailPanel> _failPanel;
+  engine::Ref<DirectorAudiencePanelController> _audiencePanel;
+  engine::Ref<CanRollPanel> _canRollPanel;
+  engine::Ref<LegIKController> _legs;  // of the level _legsLevel
+  engine::ObjectId _legsLevel{};
   GameState _state = GameState::None;
   float _stateTime = 0;   // unscaled seconds in the current state
   float _actionTime = 0;  // unscaled seconds since the bot last acted
