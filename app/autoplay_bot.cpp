@@ -17,6 +17,7 @@
 #include "game/ui/finish_fail_panel.h"
 #include "game/ui/finish_success_panel.h"
 #include "game/ui/menu_panel.h"
+#include "libs/marketing_sdk/core/dummy_ad_views.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -37,16 +38,28 @@ constexpr float kThinkTime = 0.6f;       // seconds before each menu or finish t
 constexpr float kLevelTimeout = 60.0f;   // a level the bot cannot end in this time is given up as lost
 constexpr std::int64_t kFinger = 0;
 
+// The first T in `object` or below it, depth first, active or not.
 template <class T>
-T* FindInScenes() {
-  for (engine::Scene* scene : engine::World::Current().loadedScenes())
-    for (const auto& root : scene->roots())
-      if (T* found = root->GetComponentInChildren<T>(true)) return found;
+T* FindBelow(const engine::GameObject& object) {
+  if (T* found = object.GetComponent<T>()) return found;
+  for (const auto& child : object.children())
+    if (T* found = FindBelow<T>(*child)) return found;
   return nullptr;
 }
 
-// The panels live as long as the game: once found, a panel is kept (the
-// search walks every scene and allocates; the bot asks every frame).
+// The first T in the loaded scenes. Walks them in place: the bot looks
+// every frame, so the search allocates nothing.
+template <class T>
+T* FindInScenes() {
+  engine::World& world = engine::World::Current();
+  for (engine::Scene* scene : {&world.activeScene(), &world.keptScene()})
+    for (const auto& root : scene->roots())
+      if (T* found = FindBelow<T>(*root)) return found;
+  return nullptr;
+}
+
+// The panels live as long as the game: once found, a panel is kept rather
+// than searched for every frame.
 template <class T>
 T* FindInScenes(engine::Ref<T>& cache) {
   if (T* cached = cache.Get()) return cached;
@@ -55,11 +68,22 @@ T* FindInScenes(engine::Ref<T>& cache) {
   return found;
 }
 
+// The button that closes a placeholder full-screen ad on the screen (the
+// rewarded one is claimed); nullptr while none is up.
+engine::Button* AdViewButton() {
+  using namespace Quorvel::MarketingSDK::Core;
+  if (auto* ad = FindInScenes<DummyInterstitialAd>(); ad && ad->gameObject().activeInHierarchy())
+    return ad->closeButton.Get();
+  if (auto* ad = FindInScenes<DummyRewardedAd>(); ad && ad->gameObject().activeInHierarchy())
+    return ad->claimButton.Get();
+  return nullptr;
+}
+
 }  // namespace
 
 AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out)
     : _world(world), _levels(levels), _out(out) {
-  _hook = world.AddHook(engine::FramePhase::EndOfFrame, 100, [this] { Tick(); });
+  _hook = world.AddHook(engine::frame_slot::kAutoplay, [this] { Tick(); });
 }
 
 AutoplayBot::~AutoplayBot() { _world.RemoveHook(_hook); }
@@ -100,6 +124,11 @@ void AutoplayBot::Tick() {
     _state = _manager->CurrentGameState();
   }
   if (_finished || _pendingUp >= 0) return;
+  // A full-screen ad covers the game: look at it, then close it like a player.
+  if (engine::Button* close = AdViewButton()) {
+    if (_actionTime > kThinkTime * 2 && TapButton(close)) engine::Debug::Trace("autoplay: closed an ad");
+    return;
+  }
 
   switch (_state) {
     case GameState::Menu:

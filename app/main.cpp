@@ -20,7 +20,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
-#include "platform/render/display.h"
+#include "platform/window/display.h"
 #include "platform/services/player_prefs.h"
 
 namespace {

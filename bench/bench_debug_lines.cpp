@@ -12,7 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/debug_lines.h"
-#include "platform/render/display.h"
+#include "platform/window/display.h"
 #include "platform/render/graphics_device.h"
 
 namespace {

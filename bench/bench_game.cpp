@@ -24,7 +24,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "platform/render/display.h"
+#include "platform/window/display.h"
 #include "platform/services/player_prefs.h"
 
 namespace {

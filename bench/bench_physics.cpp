@@ -16,8 +16,8 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/bullet_shapes.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/collider_shape.h"
 #include "platform/physics/cylinder_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
@@ -74,6 +74,65 @@ std::vector<Rigidbody*> BuildPile() {
   return bodies;
 }
 
+// A Bullet shape of `s` as the wrapper makes it: box and cylinder margins of
+// at most 0.04 m and a quarter of the smallest half size, Bullet's own
+// margins for spheres and capsules.
+std::unique_ptr<btCollisionShape> RawShape(const ColliderShape& s) {
+  constexpr float kMaxMargin = 0.04f;
+  switch (s.kind) {
+    case ColliderShapeKind::Box: {
+      const Vector3 h = glm::max(s.halfExtents, Vector3(1e-4f));
+      auto box = std::make_unique<btBoxShape>(btVector3(h.x, h.y, h.z));
+      box->setMargin(std::min(kMaxMargin, 0.25f * std::min({h.x, h.y, h.z})));
+      return box;
+    }
+    case ColliderShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, 1e-4f));
+    case ColliderShapeKind::Capsule: {
+      const float r = std::max(s.radius, 1e-4f), height = 2 * s.halfHeight;
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, height);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, height);
+      return std::make_unique<btCapsuleShape>(r, height);
+    }
+    case ColliderShapeKind::Cylinder: {
+      const float r = std::max(s.radius, 1e-4f), hh = std::max(s.halfHeight, 1e-4f);
+      std::unique_ptr<btCylinderShape> cylinder;
+      if (s.axis == 0) cylinder = std::make_unique<btCylinderShapeX>(btVector3(hh, r, r));
+      else if (s.axis == 2) cylinder = std::make_unique<btCylinderShapeZ>(btVector3(r, r, hh));
+      else cylinder = std::make_unique<btCylinderShape>(btVector3(r, hh, r));
+      cylinder->setMargin(std::min(kMaxMargin, 0.25f * std::min(r, hh)));
+      return cylinder;
+    }
+  }
+  return nullptr;
+}
+
+// Principal moments of inertia of the solid shape, as the wrapper gives its
+// bodies (Bullet's own treat capsules and cylinders as boxes).
+Vector3 SolidInertia(const ColliderShape& s, float mass) {
+  switch (s.kind) {
+    case ColliderShapeKind::Box: {
+      const Vector3 h2 = s.halfExtents * s.halfExtents;
+      return Vector3(h2.y + h2.z, h2.x + h2.z, h2.x + h2.y) * (mass / 3.0f);
+    }
+    case ColliderShapeKind::Sphere: return Vector3(0.4f * mass * s.radius * s.radius);
+    case ColliderShapeKind::Cylinder: {
+      const float r2 = s.radius * s.radius, hh = s.halfHeight;
+      Vector3 i(mass * (3 * r2 + 4 * hh * hh) / 12.0f);
+      i[s.axis] = 0.5f * mass * r2;
+      return i;
+    }
+    case ColliderShapeKind::Capsule: {
+      const float r = s.radius, h = 2 * s.halfHeight;
+      const float cylinderVolume = h * r * r, sphereVolume = 4.0f / 3.0f * r * r * r;
+      const float mc = mass * cylinderVolume / (cylinderVolume + sphereVolume), ms = mass - mc;
+      Vector3 i(mc * (h * h / 12.0f + r * r / 4.0f) + ms * (0.4f * r * r + h * h / 4.0f + 3.0f * h * r / 8.0f));
+      i[s.axis] = mc * r * r / 2.0f + ms * 0.4f * r * r;
+      return i;
+    }
+  }
+  return Vector3(mass / 6.0f);
+}
+
 // The same pile in a plain Bullet world, set up as the wrapper sets up its
 // own: the same shapes (margins included) and moments of inertia, sleeping
 // thresholds of 0.05 m/s and 0.05 rad/s, one step of kStep per call, no
@@ -95,8 +154,8 @@ struct RawPile {
     return 1.0f - std::pow(1.0f + drag * kStep, -1.0f / kStep);  // (1 - d)^step == 1 / (1 + drag step)
   }
 
-  // Copies the pile the current world holds: the floor and `pile`.
-  explicit RawPile(const std::vector<Rigidbody*>& pile) {
+  // Copies the pile the current world holds (see BuildPile).
+  RawPile() {
     const Vector3 g = Physics::gravity();
     world.setGravity(btVector3(g.x, g.y, g.z));
     world.getDispatchInfo().m_useContinuous = false;
@@ -112,7 +171,7 @@ struct RawPile {
         const Collider* collider = root->GetComponent<Collider>();
         if (!collider) continue;
         const ColliderShape shape = collider->ScaledShape(Vector3(1.0f));
-        shapes.push_back(physics_detail::MakeBulletShape(shape));
+        shapes.push_back(RawShape(shape));
         const Rigidbody* rb = root->GetComponent<Rigidbody>();
         if (!rb) {
           auto floor = std::make_unique<btCollisionObject>();
@@ -125,7 +184,7 @@ struct RawPile {
           objects.push_back(std::move(floor));
           continue;
         }
-        const Vector3 inertia = physics_detail::ShapeInertia(shape, rb->mass);
+        const Vector3 inertia = SolidInertia(shape, rb->mass);
         btRigidBody::btRigidBodyConstructionInfo info(rb->mass, nullptr, shapes.back().get(),
                                                       btVector3(inertia.x, inertia.y, inertia.z));
         info.m_linearDamping = DampingFor(rb->drag);
@@ -172,7 +231,7 @@ void BM_Step100BodiesWrapperVsBullet(benchmark::State& state) {
     auto world = std::make_unique<World>();
     std::vector<Rigidbody*> bodies = BuildPile();
     PhysicsWorld& physics = PhysicsWorld::Current();
-    RawPile pile(bodies);
+    RawPile pile;
     auto start = std::chrono::steady_clock::now();
     for (int s = 0; s < kPileSteps; ++s) {
       physics.Step(kStep);

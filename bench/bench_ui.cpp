@@ -15,7 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
-#include "platform/render/display.h"
+#include "platform/window/display.h"
 #include "platform/render/graphics_device.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_system.h"

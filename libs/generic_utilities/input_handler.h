@@ -35,7 +35,7 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/physics/physics.h"
-#include "platform/physics/ray.h"
+#include "platform/core/ray.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace engine {

@@ -8,7 +8,6 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/fx/particle_service.h"
-#include "platform/reflect/type_builder.h"
 
 namespace engine {
 namespace {
@@ -236,24 +235,6 @@ void ParticleSystem::EmitOne(float age, float step, const StepFrame& frame) {
   if (age > 0) Advance(p, age, frame.gravity, drag > 0 ? 1.0f / (1.0f + drag * age) : 1.0f);
   Evaluate(p);
   _run.particles.push_back(p);
-}
-
-QUORVEL_ENUM(ParticleSimulationSpace, "ParticleSimulationSpace", Local, World);
-QUORVEL_ENUM(ParticleStopBehavior, "ParticleStopBehavior", StopEmitting, StopEmittingAndClear);
-
-QUORVEL_TYPE(ParticleSystem, "ParticleSystem") {
-  QUORVEL_FIELDS(type, duration, looping, startDelay, playOnAwake, maxParticles, startLifetime, startSpeed, startSize,
-                 startRotation, angularVelocity, tumbleSpeed, startColor, gravityModifier, drag, simulationSpace,
-                 simulationSpeed, useUnscaledTime, randomSeed, rateOverTime, bursts, shape, colorOverLifetime,
-                 sizeOverLifetime);
-  type.Property("isPlaying", &ParticleSystem::isPlaying)
-      .Property("isEmitting", &ParticleSystem::isEmitting)
-      .Property("particleCount", &ParticleSystem::particleCount)
-      .Method("Play", &ParticleSystem::Play)
-      .Method("Clear", &ParticleSystem::Clear)
-      .Method("Emit", &ParticleSystem::Emit)
-      .Method("StopEmitting", &ParticleSystem::StopEmitting)
-      .Method("StopAndClear", &ParticleSystem::StopAndClear);
 }
 
 }  // namespace engine

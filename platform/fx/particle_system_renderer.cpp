@@ -11,7 +11,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/render_system.h"
-#include "platform/reflect/type_builder.h"
 
 namespace engine {
 namespace {
@@ -22,7 +21,10 @@ constexpr int kMaxShareDepth = 16;
 
 }  // namespace
 
-ParticleSystemRenderer::ParticleSystemRenderer() : _mesh(std::make_unique<Mesh>()) { _mesh->name = "Particles"; }
+ParticleSystemRenderer::ParticleSystemRenderer() : _mesh(std::make_unique<Mesh>()) {
+  _mesh->name = "Particles";
+  _mesh->MarkDynamic();  // rebuilt whenever the particles move
+}
 
 ParticleSystemRenderer::ParticleSystemRenderer(std::shared_ptr<Material> material) : ParticleSystemRenderer() {
   _sharedMaterial = std::move(material);
@@ -36,6 +38,7 @@ ParticleSystemRenderer::ParticleSystemRenderer(const ParticleSystemRenderer& oth
       _sharedMaterial(other._sharedMaterial),
       _mesh(std::make_unique<Mesh>()) {
   _mesh->name = "Particles";
+  _mesh->MarkDynamic();
 }
 
 ParticleSystemRenderer::~ParticleSystemRenderer() {
@@ -127,10 +130,6 @@ void ParticleSystemRenderer::BuildMesh(const ParticleSystem& system) {
     _triangleQuads = quads;
   }
   _meshQuads = quads;
-}
-
-QUORVEL_TYPE(ParticleSystemRenderer, "ParticleSystemRenderer") {
-  QUORVEL_FIELDS(type, texture, additive, shareMaterialWith);
 }
 
 }  // namespace engine

@@ -27,6 +27,7 @@ struct LoadError {
 struct Where {
   std::string object;
   std::string field;
+  bool secret = false;  // inside a secret field: messages never show the value
 
   Where Field(std::string_view name) const {
     Where w = *this;
@@ -134,10 +135,18 @@ class Loader {
     throw LoadError{message};
   }
 
+  // The value for a message: its kind only inside a secret field.
+  static std::string Shown(const Json& j, const Where& where) {
+    return where.secret ? std::string("a value of kind ") + j.type_name() + " (not shown: secret field)" : Describe(j);
+  }
+
   static std::string ParseErrorText(std::string text) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ...; last read: '...'"
+    // The text last read may be part of a secret value: line and column say where.
     std::size_t close = text.find("] ");
-    return close == std::string::npos ? text : text.substr(close + 2);
+    if (close != std::string::npos) text = text.substr(close + 2);
+    if (std::size_t read = text.find("; last read: "); read != std::string::npos) text.resize(read);
+    return text;
   }
 
   static const Json* Member(const Json& object, const char* key) {
@@ -278,10 +287,11 @@ class Loader {
   // --- fields and values ----------------------------------------------------
 
   void ApplyFields(const Json& j, InstancePtr self, const Where& where) {
-    if (!j.is_object()) Fail(where, "expected an object of field values, got " + Describe(j));
+    if (!j.is_object()) Fail(where, "expected an object of field values, got " + Shown(j, where));
     for (auto it = j.begin(); it != j.end(); ++it) {
-      const Where fw = where.field.empty() ? Where{where.object, it.key()} : where.Field(it.key());
+      Where fw = where.field.empty() ? Where{where.object, it.key(), where.secret} : where.Field(it.key());
       const FieldInfo* field = self.type->FindField(it.key());
+      if (field && field->isSecret()) fw.secret = true;
       if (!field) Fail(fw, "unknown field of " + self.type->fullName());
       if (!field->canWrite()) Fail(fw, "the field is read-only");
       ApplyField(self, *field, *it, fw);
@@ -320,7 +330,7 @@ class Loader {
         });
         return;
       case ValueKind::List: {
-        if (!j.is_array()) Fail(where, "expected a list, got " + Describe(j));
+        if (!j.is_array()) Fail(where, "expected a list, got " + Shown(j, where));
         type.resize(address, j.size());
         const ValueType& element = *type.element;
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -377,7 +387,7 @@ class Loader {
   Variant Scalar(const Json& j, const ValueType& type, const Where& where) const {
     float f[4] = {0, 0, 0, 0};
     auto expected = [&](const std::string& what) -> Variant {
-      Fail(where, "expected " + what + ", got " + Describe(j));
+      Fail(where, "expected " + what + ", got " + Shown(j, where));
     };
     switch (type.kind) {
       case ValueKind::Bool:
@@ -387,7 +397,7 @@ class Loader {
         if (j.is_number_integer()) {
           auto v = j.get<std::int64_t>();
           if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return v;
-          Fail(where, "the number " + j.dump() + " does not fit an int");
+          Fail(where, (where.secret ? std::string("the number") : "the number " + j.dump()) + " does not fit an int");
         }
         return expected("an int");
       case ValueKind::Long:
@@ -408,7 +418,8 @@ class Loader {
         if (!v) {
           std::string names;
           for (const EnumValue& ev : e->enumValues()) names += (names.empty() ? "" : ", ") + ev.name;
-          Fail(where, "unknown value \"" + j.get<std::string>() + "\" of enum " + e->fullName() + " (" + names + ")");
+          Fail(where, (where.secret ? std::string("unknown value") : "unknown value \"" + j.get<std::string>() + "\"") +
+                          " of enum " + e->fullName() + " (" + names + ")");
         }
         return *v;
       }

@@ -1,6 +1,11 @@
 #pragma once
-// Registration of a type, written next to the type (in its .cpp, in the
-// type's namespace):
+// Registration of a type. Where it is written:
+//   - a platform module registers all its types in one file,
+//     platform/<module>/<module>_registration.cpp, so its type files stay
+//     free of reflection; core's types (core does not see reflect) and
+//     reflect's own are registered in platform/reflect/core_types.cpp;
+//   - libs and game register each type next to it, in its .cpp.
+// Always in the type's namespace:
 //
 //   QUORVEL_TYPE(Quorvel::MarketingSDK::Dummy::Ads::DummyAdPlatform,
 //                "Quorvel.MarketingSDK.Dummy.Ads.DummyAdPlatform") {
@@ -280,6 +285,14 @@ class TypeBuilder {
     return *this;
   }
 
+  // Marks the field registered last as a secret (FieldInfo::isSecret):
+  //   type.Field("SdkKey", &Settings::SdkKey).Secret();
+  TypeBuilder& Secret() {
+    assert(_lastField && "Secret: register the field first");
+    _lastField->_secret = true;
+    return *this;
+  }
+
   // Enums: one named value.
   TypeBuilder& Value(std::string name, T value) {
     static_assert(std::is_enum_v<T>, "Value: T must be an enum");
@@ -314,6 +327,7 @@ class TypeBuilder {
     f._name = std::move(name);
     f._type = &type;
     f._declaringType = &_info;
+    _lastField = &f;
     return f;
   }
   FieldInfo& NewStatic(std::string name, const ValueType& type) {
@@ -322,6 +336,7 @@ class TypeBuilder {
     f._type = &type;
     f._declaringType = &_info;
     f._isStatic = true;
+    _lastField = &f;
     return f;
   }
   template <class R, class... P>
@@ -336,6 +351,7 @@ class TypeBuilder {
   }
 
   TypeInfo& _info;
+  FieldInfo* _lastField = nullptr;
 };
 
 // Registers T under `fullName` and runs its registration block. Used

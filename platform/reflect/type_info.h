@@ -51,6 +51,9 @@ class FieldInfo {
   bool canWrite() const { return _writable; }
   // A plain member or static variable (as opposed to a getter/setter pair).
   bool hasAddress() const { return _address || _staticAddress; }
+  // A secret (a key or token): messages about the field never print its
+  // value, nor the value of anything inside it.
+  bool isSecret() const { return _secret; }
 
   // Address of the field inside `object` (of the static variable when the
   // field is static); nullptr for properties or a mismatched instance.
@@ -73,6 +76,7 @@ class FieldInfo {
   const TypeInfo* _declaringType = nullptr;
   bool _isStatic = false;
   bool _writable = true;
+  bool _secret = false;
   void* _staticAddress = nullptr;
   std::function<void*(void*)> _address;  // member: object of the declaring type -> field
   std::function<Variant(const void*)> _get;                 // properties

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
+
 #include "platform/render/gl_state.h"
 
 namespace engine {
@@ -21,7 +23,47 @@ struct DeviceState {
   int blend = -1, cull = -1, depthTest = -1, depthWrite = -1;
   GLuint textures[16] = {};
   int activeUnit = -1;
+  // Stencil, colour mask and scissor; `known` false until first set.
+  bool stencilKnown = false, writeMaskKnown = false, colorMaskKnown = false, scissorKnown = false;
+  bool stencilEnabled = false;
+  StencilCompare stencilCompare = StencilCompare::Always;
+  StencilAction stencilPass = StencilAction::Keep;
+  int stencilRef = 0;
+  std::uint32_t stencilReadMask = 0, stencilWriteMask = 0;
+  bool stencilFuncKnown = false;
+  ColorMask colorMask;
+  bool scissorEnabled = false;
+  int scissorRect[4] = {};
+  bool scissorRectKnown = false;
 };
+
+GLenum CompareToGl(StencilCompare f) {
+  switch (f) {
+    case StencilCompare::Never: return GL_NEVER;
+    case StencilCompare::Less: return GL_LESS;
+    case StencilCompare::Equal: return GL_EQUAL;
+    case StencilCompare::LessEqual: return GL_LEQUAL;
+    case StencilCompare::Greater: return GL_GREATER;
+    case StencilCompare::NotEqual: return GL_NOTEQUAL;
+    case StencilCompare::GreaterEqual: return GL_GEQUAL;
+    case StencilCompare::Always: return GL_ALWAYS;
+  }
+  return GL_ALWAYS;
+}
+
+GLenum ActionToGl(StencilAction a) {
+  switch (a) {
+    case StencilAction::Keep: return GL_KEEP;
+    case StencilAction::Zero: return GL_ZERO;
+    case StencilAction::Replace: return GL_REPLACE;
+    case StencilAction::IncrementSaturate: return GL_INCR;
+    case StencilAction::DecrementSaturate: return GL_DECR;
+    case StencilAction::Invert: return GL_INVERT;
+    case StencilAction::IncrementWrap: return GL_INCR_WRAP;
+    case StencilAction::DecrementWrap: return GL_DECR_WRAP;
+  }
+  return GL_KEEP;
+}
 
 DeviceState& D() {
   static DeviceState state;
@@ -47,6 +89,8 @@ void KeepLoadedLibrariesMapped() {
 
 bool GraphicsDevice::IsAvailable() { return D().available; }
 std::uint32_t GraphicsDevice::generation() { return D().generation; }
+
+int GraphicsDevice::CurrentContextVersion() { return epoxy_gl_version(); }
 
 void GraphicsDevice::ContextCreated() {
   DeviceState& d = D();
@@ -85,6 +129,10 @@ void BindVertexArray(GLuint vao) {
   if (D().vao == vao) return;
   D().vao = vao;
   glBindVertexArray(vao);
+}
+
+void ForgetVertexArray(GLuint vao) {
+  if (D().vao == vao) D().vao = 0;
 }
 
 void SetBlend(BlendMode mode) {
@@ -138,6 +186,83 @@ void SetDepth(bool test, bool write) {
   }
 }
 
+void SetStencilWriteMask(std::uint32_t mask) {
+  DeviceState& d = D();
+  if (d.writeMaskKnown && d.stencilWriteMask == mask) return;
+  d.writeMaskKnown = true;
+  d.stencilWriteMask = mask;
+  glStencilMask(mask);
+}
+
+void SetStencil(const StencilState& stencil) {
+  DeviceState& d = D();
+  if (!d.stencilKnown || d.stencilEnabled != stencil.enabled) {
+    d.stencilKnown = true;
+    d.stencilEnabled = stencil.enabled;
+    if (stencil.enabled)
+      glEnable(GL_STENCIL_TEST);
+    else
+      glDisable(GL_STENCIL_TEST);
+  }
+  if (!stencil.enabled) return;
+  if (!d.stencilFuncKnown || d.stencilCompare != stencil.compare || d.stencilRef != stencil.reference ||
+      d.stencilReadMask != stencil.readMask) {
+    glStencilFunc(CompareToGl(stencil.compare), stencil.reference, stencil.readMask);
+    d.stencilCompare = stencil.compare;
+    d.stencilRef = stencil.reference;
+    d.stencilReadMask = stencil.readMask;
+  }
+  if (!d.stencilFuncKnown || d.stencilPass != stencil.pass) {
+    glStencilOp(GL_KEEP, GL_KEEP, ActionToGl(stencil.pass));
+    d.stencilPass = stencil.pass;
+  }
+  d.stencilFuncKnown = true;
+  SetStencilWriteMask(stencil.writeMask);
+}
+
+void SetColorMask(ColorMask mask) {
+  DeviceState& d = D();
+  if (d.colorMaskKnown && d.colorMask == mask) return;
+  d.colorMaskKnown = true;
+  d.colorMask = mask;
+  glColorMask(mask.red, mask.green, mask.blue, mask.alpha);
+}
+
+void SetScissor(const ScissorRect& scissor) {
+  DeviceState& d = D();
+  if (!d.scissorKnown || d.scissorEnabled != scissor.enabled) {
+    d.scissorKnown = true;
+    d.scissorEnabled = scissor.enabled;
+    if (scissor.enabled)
+      glEnable(GL_SCISSOR_TEST);
+    else
+      glDisable(GL_SCISSOR_TEST);
+  }
+  if (!scissor.enabled) return;
+  const int rect[4] = {scissor.x, scissor.y, scissor.width, scissor.height};
+  if (d.scissorRectKnown && std::equal(rect, rect + 4, d.scissorRect)) return;
+  d.scissorRectKnown = true;
+  std::copy(rect, rect + 4, d.scissorRect);
+  glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
+}
+
+void Apply(const RenderState& state) {
+  SetBlend(state.blend);
+  SetCull(state.cull);
+  SetDepth(state.depthTest, state.depthWrite);
+  SetStencil(state.stencil);
+  SetColorMask(state.colorMask);
+  SetScissor(state.scissor);
+}
+
+void ClearStencil(int x, int y, int width, int height) {
+  SetScissor({true, x, y, width, height});
+  SetStencilWriteMask(0xFF);
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  SetScissor({});
+}
+
 void BindTexture2D(int unit, GLuint texture) {
   DeviceState& d = D();
   if (unit < 0 || unit >= 16) return;
@@ -166,6 +291,8 @@ void ResetState() {
   d.blend = d.cull = d.depthTest = d.depthWrite = -1;
   for (GLuint& t : d.textures) t = kUnknownTexture;
   d.activeUnit = -1;
+  d.stencilKnown = d.writeMaskKnown = d.colorMaskKnown = d.scissorKnown = false;
+  d.stencilFuncKnown = d.scissorRectKnown = false;
   if (d.available) {
     glUseProgram(0);
     glBindVertexArray(0);

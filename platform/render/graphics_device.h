@@ -1,6 +1,6 @@
 #pragma once
 // GraphicsDevice: the one OpenGL 3.3 core context of the process, made by
-// Display. Everything that owns GL objects (meshes, textures, shaders, the
+// the window module (platform/window). Everything that owns GL objects (meshes, textures, shaders, the
 // render system's targets) creates them lazily on first use while a context
 // is available and tags them with the context's generation; objects of an
 // older generation are stale and made again, so closing and reopening a
@@ -21,7 +21,12 @@ class GraphicsDevice {
   // True when `handleGeneration` is the live context's generation.
   static bool IsLive(std::uint32_t handleGeneration) { return IsAvailable() && handleGeneration == generation(); }
 
-  // Display calls these around the context's life.
+  // OpenGL version of the context current on this thread, as major * 10 +
+  // minor (33 for 3.3); for the window module's check before
+  // ContextCreated.
+  static int CurrentContextVersion();
+
+  // The window module calls these around the context's life.
   static void ContextCreated();
   static void ContextDestroyed();
 

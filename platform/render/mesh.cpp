@@ -1,5 +1,6 @@
 #include "platform/render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -34,7 +35,8 @@ Mesh::Mesh(const Mesh& other)
       _uv2(other._uv2),
       _colors(other._colors),
       _triangles(other._triangles),
-      _bounds(other._bounds) {}
+      _bounds(other._bounds),
+      _dynamic(other._dynamic) {}
 
 Mesh::~Mesh() { ReleaseGpu(); }
 
@@ -213,15 +215,24 @@ bool Mesh::Bind() {
     const std::size_t vbytes = scratch.size() * sizeof(GpuVertex);
     const std::size_t ibytes = _triangles.size() * sizeof(std::uint32_t);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    if (vbytes > _vboCapacity) {
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), scratch.data(), GL_STATIC_DRAW);
+    const GLenum usage = _dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+    if (vbytes > _vboCapacity && _dynamic) {
+      _vboCapacity = std::max(vbytes, _vboCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboCapacity), nullptr, usage);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), scratch.data());
+    } else if (vbytes > _vboCapacity) {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), scratch.data(), usage);
       _vboCapacity = vbytes;
     } else {
       glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), scratch.data());
     }
     // The element buffer binding belongs to the bound vertex array.
-    if (ibytes > _iboCapacity) {
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), _triangles.data(), GL_STATIC_DRAW);
+    if (ibytes > _iboCapacity && _dynamic) {
+      _iboCapacity = std::max(ibytes, _iboCapacity * 2);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_iboCapacity), nullptr, usage);
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), _triangles.data());
+    } else if (ibytes > _iboCapacity) {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), _triangles.data(), usage);
       _iboCapacity = ibytes;
     } else {
       glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), _triangles.data());

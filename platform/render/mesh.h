@@ -66,6 +66,13 @@ class Mesh {
   // Box around the vertices, mesh space.
   const Bounds& bounds() const { return _bounds; }
 
+  // For meshes rebuilt every frame (particles): the GPU buffers are made
+  // with a streaming usage and grow by doubling, so a mesh whose size
+  // changes a little from frame to frame is not reallocated each time.
+  // Copies keep the hint. Off by default.
+  void MarkDynamic() { _dynamic = true; }
+  bool isDynamic() const { return _dynamic; }
+
   // --- Used by the renderer --------------------------------------------
   // Binds the vertex array for the live context, uploading when changed;
   // false without a context or without triangles.
@@ -85,6 +92,7 @@ class Mesh {
   Bounds _bounds;
   bool _dirty = true;
   bool _reportedMismatch = false;
+  bool _dynamic = false;
   unsigned int _vao = 0, _vbo = 0, _ibo = 0;
   std::uint32_t _generation = 0;
   std::size_t _vboCapacity = 0, _iboCapacity = 0;

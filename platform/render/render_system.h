@@ -2,7 +2,15 @@
 // RenderSystem: draws the world's cameras at FramePhase::Render. It keeps
 // the registries of cameras, lights and mesh renderers (components register
 // themselves while enabled) and renders into its own frame image, which the
-// Display shows in the window and reads for screenshots.
+// window module shows (frame_presenter.h) and reads for screenshots.
+//
+// Its parts, one file each: the registries and camera hooks
+// (render_registries.cpp), view culling (render_culling.cpp, frustum.h),
+// the frame targets (frame_targets.h), the shadow pass (shadow_pass.h),
+// program and material binding (program_binder.h) and the draw loop
+// (render_system.cpp). Cameras draw into an off-screen colour + depth
+// target and the frame image is made from it by a final copy (Resolve); a
+// post-processing stack takes the place of that copy.
 //
 // Order of the Render phase (hook orders):
 //   kSceneOrder        every camera by ascending depth: shadow map of the main
@@ -29,8 +37,10 @@
 #include "platform/core/world.h"
 #include "platform/render/bounds.h"
 #include "platform/render/image.h"
+#include "platform/render/program_binder.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/shader.h"
+#include "platform/render/shadow_pass.h"
 
 namespace engine {
 
@@ -40,7 +50,7 @@ class Material;
 class Mesh;
 class MeshRenderer;
 struct FrameTargets;
-struct ShadowMap;
+class ShadowPass;
 
 // What a camera sees, for drawing code: matrices in OpenGL convention.
 struct CameraView {
@@ -56,11 +66,11 @@ struct CameraView {
 
 class RenderSystem : public WorldService {
  public:
-  static constexpr int kSceneOrder = 0;
-  static constexpr int kPostProcessOrder = 100;
-  static constexpr int kOverlayOrder = 200;
-  static constexpr int kDebugLinesOrder = 900;
-  static constexpr int kResolveOrder = 1000;
+  static constexpr int kSceneOrder = frame_slot::kRenderScene.order;
+  static constexpr int kPostProcessOrder = frame_slot::kRenderPostProcess.order;
+  static constexpr int kOverlayOrder = frame_slot::kUiDraw.order;
+  static constexpr int kDebugLinesOrder = frame_slot::kDebugLines.order;
+  static constexpr int kResolveOrder = frame_slot::kRenderResolve.order;
 
   explicit RenderSystem(World& world);
   ~RenderSystem() override;
@@ -132,13 +142,12 @@ class RenderSystem : public WorldService {
   void Resolve();
   bool PrepareTargets(int width, int height);
   void RenderCamera(Camera& camera);
-  bool RenderShadowMap(const Camera& camera, const Light& light, float distance);
+  void RenderShadows(const Camera& camera);
   void Collect(const Camera& camera, const CameraView& view);
   void DrawItems(const CameraView& view, std::size_t begin, std::size_t end);
   void DrawBackground(const Camera& camera);
   void RunCameraHooks(const CameraView& view);
-  bool BindProgramForView(Shader& shader, const CameraView& view, Shader::Program*& program);
-  void ApplyMaterial(Shader::Program& program, const Material& material);
+  SceneLighting Lighting() const;
 
   World& _world;
   std::vector<int> _hooks;
@@ -157,21 +166,13 @@ class RenderSystem : public WorldService {
   int _nextCameraHook = 1;
 
   std::unique_ptr<FrameTargets> _targets;
-  std::unique_ptr<ShadowMap> _shadow;
+  std::unique_ptr<ShadowPass> _shadowPass;
+  ProgramBinder _binder;
   bool _hasFrame = false;
   bool _drewThisFrame = false;
   Stats _stats;
-  std::uint64_t _passStamp = 0;
-  const Material* _boundMaterial = nullptr;
-  std::uint64_t _boundMaterialVersion = 0;
-  unsigned int _boundProgram = 0;
-  // Shadow state of the pass being drawn.
-  bool _shadowsOn = false;
-  bool _softShadows = false;
-  Matrix4 _shadowMatrix{1};
-  float _shadowStrength = 0;
-  float _shadowTexel = 0;
-  Vector2 _shadowBias{0};
+  // Shadow state of the camera being drawn.
+  ShadowParams _shadow;
   Bounds _receivers;  // around the visible shadow receivers of the camera being drawn
   bool _hasReceivers = false;
 };

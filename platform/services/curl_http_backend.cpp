@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/services/web_address.h"
+
 namespace engine {
 
 namespace {
@@ -88,7 +90,7 @@ HttpResult CurlHttpBackend::Perform(const HttpOperation& operation) {
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(request.url));
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(Http::kMaxRedirects));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -116,7 +118,7 @@ HttpResult CurlHttpBackend::Perform(const HttpOperation& operation) {
     case CURLE_OK:
       if (status >= 400) {
         result.error = HttpError::ProtocolError;
-        result.errorText = "HTTP error " + std::to_string(status) + " from " + request.url;
+        result.errorText = "HTTP error " + std::to_string(status) + " from " + AddressForLog(request.url);
       }
       result.body = std::move(transfer.body);
       return result;
@@ -131,7 +133,7 @@ HttpResult CurlHttpBackend::Perform(const HttpOperation& operation) {
   }
   if (result.error == HttpError::TooLarge)
     detail = "the answer is larger than " + std::to_string(request.maxBytes) + " bytes";
-  result.errorText = detail + " (" + request.url + ")";
+  result.errorText = detail + " (" + AddressForLog(request.url) + ")";
   return result;
 }
 

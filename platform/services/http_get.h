@@ -7,7 +7,9 @@
 //
 // A request has a connect timeout, a total timeout and a cap on the size of
 // the answer's body; it follows up to kMaxRedirects redirects, to http and
-// https addresses only. An address that is not http or https is refused at
+// https addresses only, and never from https down to http. Addresses in
+// error texts and log lines leave out user info and query
+// (AddressForLog). An address that is not http or https is refused at
 // once (the handle is done, with one error line). Network failures are not
 // logged here: the result says what went wrong and the caller decides.
 //

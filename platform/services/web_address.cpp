@@ -1,5 +1,6 @@
 #include "platform/services/web_address.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace engine {
@@ -41,6 +42,18 @@ bool IsWebAddress(std::string_view url, std::string* reason) {
 
 std::string AddressForLog(std::string_view url) {
   constexpr std::size_t kShown = 120;
+  std::string kept;
+  const std::size_t schemeEnd = url.find("://");
+  const std::size_t hostStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+  const std::size_t authorityEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+  std::string_view authority = url.substr(hostStart, authorityEnd - hostStart);
+  if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  kept.append(url.substr(0, hostStart)).append(authority);
+  std::string_view rest = url.substr(authorityEnd);
+  const std::size_t query = rest.find_first_of("?#");
+  kept.append(rest.substr(0, query));
+  if (query != std::string_view::npos) kept += "?...";
+  url = kept;
   std::string out;
   for (char c : url.substr(0, kShown)) {
     auto u = static_cast<unsigned char>(c);
@@ -48,6 +61,10 @@ std::string AddressForLog(std::string_view url) {
   }
   if (url.size() > kShown) out += "...";
   return out;
+}
+
+const char* RedirectProtocolsFor(std::string_view url) {
+  return StartsWithNoCase(url, "https://") ? "https" : "http,https";
 }
 
 }  // namespace engine

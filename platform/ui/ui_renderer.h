@@ -1,28 +1,34 @@
 #pragma once
-// UIRenderer: the canvas system's GL path (internal to platform/ui). It
-// streams the frame's UI vertices into one buffer and draws index ranges of
-// it with a material: the material's shader program and values, the
-// graphic's texture on _MainTex, blending from the shader, and stencil and
-// colour-mask state from the material's stencil inputs (ui_shaders.h). GL
-// objects are made for the live context and remade after a context change.
-// End() restores the state the render system expects and invalidates its
-// state cache.
+// UIRenderer: how the canvas system draws (internal to platform/ui). It
+// streams the frame's UI vertices into one DynamicMesh and draws index
+// ranges of it through the renderer's IndexedDrawer with a material: the
+// material's shader program and values, the graphic's texture on _MainTex,
+// blending from the shader, no culling, depth tested only for canvases seen
+// by a camera and never written, and stencil and colour-mask state from the
+// material's stencil inputs (ui_shaders.h). Each view starts with a cleared
+// stencil. GPU objects are made for the live context and remade after a
+// context change. End() leaves the renderer's default state.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/application.h"
 #include "platform/core/math.h"
+#include "platform/render/indexed_drawer.h"
+#include "platform/render/render_state.h"
 #include "platform/ui/canvas_system.h"
 
 namespace engine {
 
+class DynamicMesh;
 class Material;
+class Shader;
 class Texture;
 
 class UIRenderer {
  public:
-  UIRenderer() = default;
+  UIRenderer();
   ~UIRenderer();
   UIRenderer(const UIRenderer&) = delete;
 
@@ -36,19 +42,14 @@ class UIRenderer {
   void Draw(Material& material, Texture* texture, std::uint32_t indexStart, std::uint32_t indexCount);
   void End();
 
-  int drawCalls() const { return _drawCalls; }
+  int drawCalls() const { return _drawer.drawCalls(); }
 
  private:
-  unsigned int _vao = 0, _vbo = 0, _ibo = 0;
-  std::uint32_t _generation = 0;
-  std::size_t _vboCapacity = 0, _iboCapacity = 0;
-  Matrix4 _viewProjection{1};
-  Rect _viewport;
+  RenderState StateOf(const Material& material, const Shader& shader) const;
+
+  std::unique_ptr<DynamicMesh> _mesh;
+  IndexedDrawer _drawer;
   bool _depthTest = false;
-  int _drawCalls = 0;
-  unsigned int _boundProgram = 0;
-  const Material* _boundMaterial = nullptr;
-  std::uint64_t _boundVersion = 0;
 };
 
 }  // namespace engine

@@ -26,7 +26,7 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/debug_lines.h"
-#include "platform/render/display.h"
+#include "platform/window/display.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/debug_panel.h"

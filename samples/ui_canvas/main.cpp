@@ -24,7 +24,7 @@
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/render/camera.h"
-#include "platform/render/display.h"
+#include "platform/window/display.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

@@ -26,7 +26,7 @@
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/render/camera.h"
-#include "platform/render/display.h"
+#include "platform/window/display.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/sprite.h"
 #include "samples/widget_gallery/gallery.h"

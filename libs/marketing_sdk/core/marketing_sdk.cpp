@@ -1,53 +1,239 @@
 #include "libs/marketing_sdk/core/marketing_sdk.h"
 
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "platform/core/application.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/routine/routine_scheduler.h"
+#include "platform/routine/wait_instruction.h"
+#include "platform/services/player_prefs.h"
 #include "platform/services/resources.h"
-#include "platform/tween/delayed_call.h"
 
 namespace Quorvel::MarketingSDK::Core {
 namespace {
+
 engine::Ref<MarketingSDK> g_instance;
+engine::Ref<Core::Settings> g_settings;
+
+// Ticks from 0001-01-01 to 1970-01-01.
+constexpr UtcTicks kUnixEpochTicks = 621355968000000000LL;
+
+template <class T>
+bool ParseDecimal(const std::string& text, T& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
 }
 
+}  // namespace
+
 MarketingSDK* MarketingSDK::Instance() { return g_instance.Get(); }
-AdManager* MarketingSDK::Ads() { return g_instance ? g_instance->_ads.get() : nullptr; }
-RemoteConfigManager* MarketingSDK::RemoteConfig() { return g_instance ? g_instance->_remoteConfig.get() : nullptr; }
-Core::GDPRController* MarketingSDK::GDPRController() { return g_instance ? g_instance->_gdpr.get() : nullptr; }
+
+const Core::Settings* MarketingSDK::Settings() {
+  if (!g_settings) g_settings = engine::Resources::Load<Core::Settings>(SettingsFileName);
+  return g_settings.Get();
+}
+
+AdManager* MarketingSDK::Ads() { return g_instance ? g_instance->_adManager.get() : nullptr; }
+RemoteConfigManager* MarketingSDK::RemoteConfig() {
+  return g_instance ? g_instance->_remoteConfigManager.get() : nullptr;
+}
+Core::GDPRController* MarketingSDK::GDPRController() {
+  return g_instance ? g_instance->_gdprController.get() : nullptr;
+}
+
+UtcTicks MarketingSDK::UtcNowTicks() {
+  using namespace std::chrono;
+  const auto since = duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+      system_clock::now().time_since_epoch());
+  return kUnixEpochTicks + since.count();
+}
+
+long long MarketingSDK::YyMMddHHmm(UtcTicks ticks) {
+  const std::time_t seconds = static_cast<std::time_t>((ticks - kUnixEpochTicks) / 10'000'000LL);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  const long long year = (utc.tm_year + 1900) % 100;
+  return (((year * 100 + utc.tm_mon + 1) * 100 + utc.tm_mday) * 100 + utc.tm_hour) * 100 + utc.tm_min;
+}
+
+bool MarketingSDK::FirstSessionFlagData() const {
+  return engine::PlayerPrefs::GetInt(FirstSessionFlagDataKey, 0) > 0;
+}
+
+long long MarketingSDK::FirstSessionTime() const {
+  long long value = 0;
+  return ParseDecimal(engine::PlayerPrefs::GetString(FirstSessionTimeDataKey), value) ? value : 0;
+}
+
+UtcTicks MarketingSDK::FirstSessionDateTime() const {
+  UtcTicks ticks = 0;
+  if (ParseDecimal(engine::PlayerPrefs::GetString(FirstSessionDateTimeDataKey), ticks) && ticks >= 0) return ticks;
+  return UtcNowTicks();
+}
+
+std::string MarketingSDK::LastExperimentID() const {
+  return engine::PlayerPrefs::GetString(LastExperimentIDDataKey, "");
+}
+
+bool MarketingSDK::IsConnectedToInternet() const {
+  return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+bool MarketingSDK::CanTrackRewardedMissedOpportunity() const {
+  return engine::Time::time() - _lastRewardedMissedOpportunityTime >= RewardedMissedOpportunityWindow;
+}
 
 void MarketingSDK::Awake() {
+  const Core::Settings* settings = Settings();
+  if (!settings) {
+    engine::Debug::LogError(
+        "Could not find Marketing Settings file in Resources folder. You can use top bar menu to create one. "
+        "Aborting Marketing SDK initialization!");
+    return;
+  }
+  SDKLog::SetLogLevel(settings->logLevel, false);
   if (g_instance && g_instance.Get() != this) {
-    // One facade per run: a second one (a reloaded first scene) goes away.
-    engine::Destroy(gameObject());
+    SDKLog::Error("Can only have one Marketing SDK component at a time! Destroying second instance!", "Awake");
+    engine::Destroy(*this);
     return;
   }
   g_instance = engine::Ref<MarketingSDK>(this);
   if (!gameObject().parent()) engine::SceneManager::DontDestroyOnLoad(gameObject());
-  _settings = engine::Resources::Load<Settings>("MarketingSettings");
-  if (!_settings) {
-    SDKLog::Error("MarketingSettings asset not found; using the code defaults.", "Awake");
-    _defaultSettings = std::make_unique<Settings>();
-    _settings = _defaultSettings.get();
-  }
-  SDKLog::SetLogLevel(_settings->logLevel);
-  _ads = std::make_unique<AdManager>(_settings);
-  _remoteConfig = std::make_unique<RemoteConfigManager>();
-  _gdpr = std::make_unique<Core::GDPRController>(_settings);
-  _remoteConfig->OnLoadingCompleted.Subscribe(*this, [this] { RemoteConfig_OnLoadingCompleted(); });
+
+  // App tracking (first) and analytics (after ads) join here when they are built.
+  _adManager = std::make_unique<AdManager>(*this, *settings);
+  _allManagers.push_back(_adManager.get());
+  _remoteConfigManager = std::make_unique<RemoteConfigManager>(*this, *settings);
+  _allManagers.push_back(_remoteConfigManager.get());
+  _gdprController = std::make_unique<Core::GDPRController>(settings);
+
+  _gdprController->OnConsentCheckFinished.Subscribe(*this, [this] { GDPRController_OnConsentCheckFinished(); });
+  SubscribeAdRelay();
+  _remoteConfigManager->OnLoadingCompleted.Subscribe(*this, [this] { RemoteConfig_OnLoadingCompleted(); });
+
+  RecordFirstSession();
+  SDKLog::Info(std::string("Marketing SDK created with Version ") + Version + ".", "Awake");
+}
+
+void MarketingSDK::RecordFirstSession() {
+  if (engine::PlayerPrefs::HasKey(FirstSessionFlagDataKey)) return;
+  engine::PlayerPrefs::SetInt(FirstSessionFlagDataKey, 1);
+  _isFirstSession = true;
+  const UtcTicks now = UtcNowTicks();
+  engine::PlayerPrefs::SetString(FirstSessionTimeDataKey, std::to_string(YyMMddHHmm(now)));
+  engine::PlayerPrefs::SetString(FirstSessionDateTimeDataKey, std::to_string(now));
+}
+
+void MarketingSDK::SubscribeAdRelay() {
+  AdManager& ads = *_adManager;
+  // Analytics and attribution take these events once they are built; the
+  // placeholder ad platform's events never reach them.
+  ads.OnRewardedShowFailed.Subscribe(*this, [this](std::string, std::string, std::string, AdFailReason reason) {
+    if (_adManager->IsDummy()) return;
+    if (reason == AdFailReason::NotReady && CanTrackRewardedMissedOpportunity())
+      _lastRewardedMissedOpportunityTime = engine::Time::time();
+  });
 }
 
 void MarketingSDK::Start() {
-  if (g_instance.Get() != this) return;
-  _ads->Initialize();
-  engine::tween::DelayedCall(*this, remoteFetchDelay, [this] { _remoteConfig->Fetch(); });
+  if (g_instance.Get() != this || !Settings()) return;
+  const Core::Settings& settings = *Settings();
+  if (InfoDialogPanel* prefab = settings.InfoDialogPanelPrefab.Get()) {
+    if (engine::GameObject* panel = engine::Instantiate(prefab->gameObject(), &transform()))
+      _infoDialogPanel = engine::Ref<InfoDialogPanel>(panel->GetComponent<InfoDialogPanel>());
+  }
+  if (InfoDialogPanel* panel = _infoDialogPanel.Get()) panel->Initialize(settings);
+  else SDKLog::Error("The settings have no InfoDialogPanelPrefab; info messages are dropped.", "Start");
+
+  _remoteConfigManager->SetUserProperties(IsFirstSession(), FirstSessionTime(), LastExperimentID());
+  SDKLog::Info("Started Marketing SDK initialization.", "SDKInitialize");
+  for (ManagerBase* manager : _allManagers)
+    if (manager->InitializeTime == ManagerInitializeTime::SDKInitialize) StartManagerInitialization(*manager);
+  engine::StartRoutine(*this, CheckInternetAndStartSDK());
 }
 
 void MarketingSDK::OnDestroy() {
   if (g_instance.Get() == this) g_instance.Reset();
 }
 
+void MarketingSDK::OnApplicationPause(bool pause) {
+  for (ManagerBase* manager : _allManagers) manager->OnApplicationPause(pause);
+}
+
+bool MarketingSDK::ConsentAllowsDataSharing() const {
+  const ConsentStatus status = _gdprController->GDPRConsentStatus();
+  return status == ConsentStatus::NotRequired || status == ConsentStatus::Accepted;
+}
+
+void MarketingSDK::StartManagerInitialization(ManagerBase& manager) {
+  engine::StartRoutine(*this, InitializeManager(&manager));
+}
+
+engine::Routine MarketingSDK::InitializeManager(ManagerBase* manager) {
+  const bool dataSharable = ConsentAllowsDataSharing();
+  const float delay = manager->InitializeDelay;
+  if (std::fabs(delay) < 1e-6f) {
+    // no wait
+  } else if (delay > 0) {
+    co_await engine::WaitForSeconds{delay};
+  } else {
+    const long frames = std::lround(std::fabs(delay));
+    for (long i = 0; i < frames; ++i) co_await engine::NextFrame{};
+  }
+  manager->Initialize(dataSharable, IsFirstSession(), FirstSessionDateTime());
+  manager->OnShowUserMessage.Subscribe(*this, [this](std::string message) {
+    if (InfoDialogPanel* panel = _infoDialogPanel.Get()) panel->ShowInfoMessage(message);
+  });
+}
+
+engine::Routine MarketingSDK::CheckInternetAndStartSDK() {
+  SDKLog::Info("Started checking internet connection.", "CheckInternetAndStartSDK");
+  while (true) {
+    if (IsConnectedToInternet()) {
+      SDKLog::Info("Internet connection exists.", "CheckInternetAndStartSDK");
+      OnInternetConnectionValidated();
+      co_return;
+    }
+    SDKLog::Info("No internet connection found rechecking in 1 sec.", "CheckInternetAndStartSDK");
+    co_await engine::WaitForSeconds{1.0f};
+  }
+}
+
+void MarketingSDK::OnInternetConnectionValidated() {
+  SDKLog::Info("Starting GDPR consent check procedure.", "OnInternetConnectionValidated");
+  _gdprController->StartConsentCheck();
+  for (ManagerBase* manager : _allManagers)
+    if (manager->InitializeTime == ManagerInitializeTime::InternetConnected) StartManagerInitialization(*manager);
+}
+
+void MarketingSDK::GDPRController_OnConsentCheckFinished() {
+  constexpr const char* tag = "GDPRController_OnConsentCheckFinished";
+  if (_gdprController->FinalConsentStatus() == ConsentStatus::None)
+    SDKLog::Error("GDPR Controller consent status can't be None on check finish.", tag);
+  SDKLog::Info(std::string("GDPR consent check procedure completed with result ") +
+                   ConsentStatusName(_gdprController->GDPRConsentStatus()) + ".",
+               tag);
+  const bool dataSharable = ConsentAllowsDataSharing();
+  for (ManagerBase* manager : _allManagers) {
+    manager->DataSharableChanged(dataSharable);
+    if (manager->InitializeTime == ManagerInitializeTime::ConsentResult) StartManagerInitialization(*manager);
+  }
+}
+
 void MarketingSDK::RemoteConfig_OnLoadingCompleted() {
-  _ads->SetInterstitialCooldown(static_cast<float>(MarketingSDKRemoteConfigs::InterstitialCooldown));
+  _adManager->SetInterstitialCooldown(static_cast<float>(MarketingSDKRemoteConfigs::InterstitialCooldown));
+  const std::string& id = MarketingSDKRemoteConfigs::ExperimentID;
+  if (LastExperimentID() != id || IsFirstSession()) {
+    // The "Experiment_<id>" event and the "ExperimentID" user property go to analytics once it is built.
+    engine::PlayerPrefs::SetString(LastExperimentIDDataKey, id);
+  }
 }
 
 }  // namespace Quorvel::MarketingSDK::Core

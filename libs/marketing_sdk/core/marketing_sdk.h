@@ -2,54 +2,108 @@
 // MarketingSDK: the facade of the marketing SDK, a component on a scene
 // object of the first scene that survives scene loads and owns the
 // managers. The game reaches it only through the static accessors, which
-// read the one registered facade (nullptr while none is registered).
+// read the one registered facade (nullptr while none is registered: the
+// settings asset is missing).
 //
-// Start-up: at creation the facade registers, loads "MarketingSettings"
-// (code defaults when the asset is missing, with an error line), applies
-// its log level and creates the managers; remote configuration is fetched
-// one second of game time later; ads start on the first frame.
+// At creation (Awake): loads the settings asset "MarketingSettings" (missing:
+// one engine error, nothing is created, nothing registers), applies its log
+// level, refuses a second facade (error line; the second component is
+// destroyed at the end of the frame), registers, creates the managers in
+// order (ads, remote configuration; app tracking and analytics join this
+// list when they are built), the consent controller (the native controller
+// joins when it is built), subscribes to them and
+// records the first session in the persisted store:
+//   "MarketingSDK_AnalyticsFirstSessionFlag"  int 1, written once
+//   "MarketingSDK_FirstSessionTime"           decimal text of yyMMddHHmm (UTC)
+//   "MarketingSDK_FirstSessionDateTime"       decimal text of UTC ticks (100 ns since 0001-01-01)
+//   "MarketingSDK_LastExperimentID"           text, when a changed experiment id is applied
+// On its first frame (Start): the info message panel, the remote user
+// properties, the managers due at SDKInitialize, then the internet check: a
+// routine that looks for a reachable network once a second of game time,
+// forever if need be. Once online: the consent check; with its result every
+// manager learns whether user data may be shared and the managers due at
+// ConsentResult start (manager_base.h has the delays).
+//
+// The advertising relay drops every ad event of the placeholder ad
+// platform; for real platforms it keeps the rewarded missed-opportunity
+// window (at most one per 5 s of game time) for analytics and attribution,
+// which are not built yet. When the game reports the end of loading the
+// facade applies the SDK's remote values: the interstitial cooldown and the
+// experiment id.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "libs/marketing_sdk/core/ad_manager.h"
 #include "libs/marketing_sdk/core/gdpr_controller.h"
+#include "libs/marketing_sdk/core/info_dialog_panel.h"
+#include "libs/marketing_sdk/core/marketing_sdk_remote_configs.h"
+#include "libs/marketing_sdk/core/remote_config_definition_class_attribute.h"
 #include "libs/marketing_sdk/core/remote_config_manager.h"
 #include "libs/marketing_sdk/core/settings.h"
 #include "platform/core/component.h"
+#include "platform/routine/routine.h"
 
 namespace Quorvel::MarketingSDK::Core {
 
-// Marks a class whose public static fields are remote values.
-struct RemoteConfigDefinitionClassAttribute {};
-
-// The SDK's own remote values.
-struct MarketingSDKRemoteConfigs {
-  static inline int InterstitialCooldown = 30;  // seconds
-};
-
 class MarketingSDK : public engine::Component {
  public:
+  static constexpr const char* Version = "2.0.0";
+  static constexpr const char* SettingsFileName = "MarketingSettings";
+  static constexpr const char* FirstSessionFlagDataKey = "MarketingSDK_AnalyticsFirstSessionFlag";
+  static constexpr const char* FirstSessionTimeDataKey = "MarketingSDK_FirstSessionTime";
+  static constexpr const char* FirstSessionDateTimeDataKey = "MarketingSDK_FirstSessionDateTime";
+  static constexpr const char* LastExperimentIDDataKey = "MarketingSDK_LastExperimentID";
+  static constexpr float RewardedMissedOpportunityWindow = 5.0f;  // seconds of game time
+
   static MarketingSDK* Instance();
+  // The settings asset, loaded on first use and cached; nullptr when missing.
+  static const Core::Settings* Settings();
   static AdManager* Ads();
   static RemoteConfigManager* RemoteConfig();
   static Core::GDPRController* GDPRController();
 
-  float remoteFetchDelay = 1.0f;  // seconds of game time after start-up
+  bool IsFirstSession() const { return _isFirstSession; }
+  // Stored first-session time; the current UTC time when absent or unparsable.
+  UtcTicks FirstSessionDateTime() const;
+  // Stored yyMMddHHmm; 0 when absent or unparsable.
+  long long FirstSessionTime() const;
+  bool FirstSessionFlagData() const;
+  std::string LastExperimentID() const;
+  bool IsConnectedToInternet() const;
+  bool CanTrackRewardedMissedOpportunity() const;
+  const std::vector<ManagerBase*>& allManagers() const { return _allManagers; }
+  InfoDialogPanel* infoDialogPanel() const { return _infoDialogPanel.Get(); }
+
+  // Current UTC time as ticks and as the number yyMMddHHmm.
+  static UtcTicks UtcNowTicks();
+  static long long YyMMddHHmm(UtcTicks ticks);
 
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-
-  const Settings& settings() const { return *_settings; }
+  // Forwarded to every manager in creation order.
+  void OnApplicationPause(bool pause);
 
  private:
+  void SubscribeAdRelay();
+  void RecordFirstSession();
+  bool ConsentAllowsDataSharing() const;
+  void StartManagerInitialization(ManagerBase& manager);
+  engine::Routine InitializeManager(ManagerBase* manager);
+  engine::Routine CheckInternetAndStartSDK();
+  void OnInternetConnectionValidated();
+  void GDPRController_OnConsentCheckFinished();
   void RemoteConfig_OnLoadingCompleted();
 
-  const Settings* _settings = nullptr;
-  std::unique_ptr<Settings> _defaultSettings;
-  std::unique_ptr<AdManager> _ads;
-  std::unique_ptr<RemoteConfigManager> _remoteConfig;
-  std::unique_ptr<Core::GDPRController> _gdpr;
+  bool _isFirstSession = false;
+  std::unique_ptr<AdManager> _adManager;
+  std::unique_ptr<RemoteConfigManager> _remoteConfigManager;
+  std::unique_ptr<Core::GDPRController> _gdprController;
+  std::vector<ManagerBase*> _allManagers;  // creation order
+  engine::Ref<InfoDialogPanel> _infoDialogPanel;
+  float _lastRewardedMissedOpportunityTime = -999;  // seconds of game time
 };
 
 }  // namespace Quorvel::MarketingSDK::Core

@@ -1,7 +1,11 @@
 #pragma once
 // SDKLog: the marketing SDK's logger. Lines go to the engine log as
-// "[Quorvel-LEVEL] [Fr:FRAME] MESSAGE | TAG", filtered by LogLevel with plain
-// numeric comparisons (3 emits errors and warnings, 4..7 add info, 8+ all).
+// "[Quorvel-LEVEL] [Fr:FRAME] MESSAGE | TAG" (FRAME: the engine's frame
+// counter, 0 outside a running world), filtered by LogLevel with plain
+// numeric comparisons, not bit tests: 0 writes nothing but Editor lines,
+// 1 errors, 2..3 adds warnings, 4..7 adds info, 8 and above everything.
+// The initial level is Error; the facade applies the settings' level when
+// it wakes. Never give it keys or tokens. Main thread only.
 
 #include <string>
 #include <string_view>
@@ -16,13 +20,13 @@ class SDKLog {
   // `force` changes nothing; kept for callers that pass it.
   static void SetLogLevel(LogLevel level, bool force = false);
 
-  static void Debug(std::string_view message, std::string_view tag);
-  static void Info(std::string_view message, std::string_view tag);
-  static void Warning(std::string_view message, std::string_view tag);
-  static void Error(std::string_view message, std::string_view tag);
-  // The message alone, to the engine's exception channel.
+  static void Debug(std::string_view message, std::string_view tag);    // level >= 8, "DEBUG"
+  static void Info(std::string_view message, std::string_view tag);     // level >= 4, "INFO"
+  static void Warning(std::string_view message, std::string_view tag);  // level >= 2, warning channel
+  static void Error(std::string_view message, std::string_view tag);    // level >= 1, error channel
+  // Level >= 1: the message alone, unformatted, to the exception channel.
   static void Exception(std::string_view message, std::string_view tag);
-  // Always written.
+  // Always written, "EDITOR".
   static void Editor(std::string_view message, std::string_view tag);
 
   static std::string Format(std::string_view tag, std::string_view level, std::string_view message);

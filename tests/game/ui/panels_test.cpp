@@ -27,7 +27,7 @@ T& Panel(GameObject& parent, const char* name) {
 struct UiFixture {
   explicit UiFixture(float remoteFetchDelay) : game(2, 0, false) {
     game.Build();
-    Quorvel::MarketingSDK::Core::MarketingSDK::Instance()->remoteFetchDelay = remoteFetchDelay;
+    Quorvel::MarketingSDK::Core::MarketingSDK::RemoteConfig()->InitializeDelay = remoteFetchDelay;
     GameObject& ui = game.world.Create("UI");
     ui.SetActive(false);
     loading = &Panel<LoadingPanel>(ui, "Loading");

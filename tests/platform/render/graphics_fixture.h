@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/application.h"
-#include "platform/render/display.h"
+#include "platform/window/display.h"
 #include "platform/render/graphics_device.h"
 
 namespace render_testing {

@@ -7,6 +7,7 @@
 
 #include "platform/services/fake_http_backend.h"
 #include "platform/services/http_get.h"
+#include "platform/services/web_address.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/test_world.h"
 
@@ -145,6 +146,28 @@ TEST_F(HttpGetTest, RedirectsAreFollowedToWebAddressesOnly) {
   ASSERT_TRUE(AwaitInFrames(world, toFile));
   EXPECT_FALSE(toFile.result().ok());
   EXPECT_EQ(toFile.result().body.find("root:"), std::string::npos);
+}
+
+TEST(HttpGet, RedirectsNeverLeaveHttpsForHttp) {
+  EXPECT_STREQ(engine::RedirectProtocolsFor("https://example.com/config"), "https");
+  EXPECT_STREQ(engine::RedirectProtocolsFor("HTTPS://example.com/config"), "https");
+  EXPECT_STREQ(engine::RedirectProtocolsFor("http://example.com/config"), "http,https");
+}
+
+TEST_F(HttpGetTest, ErrorTextsCarryNoQueryOrUserInfo) {
+  HttpGetHandle missing = Get("/missing?token=s3cret");
+  ASSERT_TRUE(AwaitInFrames(world, missing));
+  EXPECT_EQ(missing.result().error, HttpError::ProtocolError);
+  EXPECT_NE(missing.result().errorText.find("/missing?..."), std::string::npos) << missing.result().errorText;
+  EXPECT_EQ(missing.result().errorText.find("s3cret"), std::string::npos);
+
+  HttpRequest refused;
+  refused.url = "http://me:pa55@127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()) + "/c?key=s3cret";
+  HttpGetHandle handle = Http::Current().Get(refused);
+  ASSERT_TRUE(AwaitInFrames(world, handle));
+  EXPECT_EQ(handle.result().error, HttpError::ConnectionError);
+  EXPECT_EQ(handle.result().errorText.find("s3cret"), std::string::npos) << handle.result().errorText;
+  EXPECT_EQ(handle.result().errorText.find("pa55"), std::string::npos) << handle.result().errorText;
 }
 
 TEST_F(HttpGetTest, CancelEndsAWaitingRequest) {

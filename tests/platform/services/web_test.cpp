@@ -65,6 +65,32 @@ TEST(Web, OnlyHttpAndHttpsAddressesAreOpened) {
   EXPECT_EQ(browser.opened, accepted) << "addresses are passed on unchanged";
 }
 
+TEST(WebAddress, LogLinesShowNoUserInfoQueryOrFragment) {
+  struct Case {
+    const char* url;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"https://example.com/terms", "https://example.com/terms"},
+      {"https://example.com/v1/config?token=s3cret&x=1", "https://example.com/v1/config?..."},
+      {"https://user:pa55@example.com:8443/a", "https://example.com:8443/a"},
+      {"http://key@example.com?k=s3cret", "http://example.com?..."},
+      {"https://example.com/page#access_token=s3cret", "https://example.com/page?..."},
+      {"ftp://me:pa55@host/x?y", "ftp://host/x?..."},
+      {"no scheme?pa55", "no scheme?..."},
+      {"https://example.com/a\nb", "https://example.com/a?b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::AddressForLog(c.url), c.shown) << c.url;
+  EXPECT_EQ(engine::AddressForLog("https://example.com/\x01"), "https://example.com/?");
+
+  TestWorld world;
+  Web::Current().UseLauncher<RecordingBrowser>();
+  EXPECT_FALSE(engine::OpenURL("javascript://user:pa55@x/?token=s3cret"));
+  ASSERT_EQ(world.CountLogs("Web.OpenURL: refused"), 1);
+  EXPECT_EQ(world.CountLogs("pa55"), 0);
+  EXPECT_EQ(world.CountLogs("s3cret"), 0);
+}
+
 TEST(Web, HeadlessRunsOpenNoBrowser) {
   TestWorld world;  // headless
   EXPECT_TRUE(engine::OpenURL("https://example.com/terms"));

@@ -13,7 +13,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
-#include "platform/render/display.h"
+#include "platform/window/display.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 

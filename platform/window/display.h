@@ -27,14 +27,20 @@
 // the platform's density (Screen::kDefaultDpi where it reports none) and
 // Screen::safeArea() is the full screen. One Display at a time; main thread
 // only.
+//
+// Display puts together the parts of this module: Window (SDL window),
+// GlContext (its GL context), PumpEvents (events to input and Screen),
+// FramePacing (vsync and the frame limiter), QuitSignals and the screenshot
+// read-back. It makes no GL call: the frame reaches the window through
+// render's PresentFrame, and screenshots are read by RenderSystem::ReadFrame.
 
 #include <memory>
 #include <string>
 
-#include "platform/core/frame_limiter.h"
 #include "platform/render/image.h"
-
-struct SDL_Window;
+#include "platform/window/frame_pacing.h"
+#include "platform/window/gl_context.h"
+#include "platform/window/window.h"
 
 namespace engine {
 
@@ -64,7 +70,7 @@ class Display {
 
   bool isOpen() const { return _open; }
   bool isHeadless() const { return _options.headless; }
-  bool hasGraphics() const { return _context != nullptr; }
+  bool hasGraphics() const { return _context.isCreated(); }
 
   // Creates the world's InputSystem and RenderSystem so both take part in
   // its frames.
@@ -88,18 +94,11 @@ class Display {
   bool SaveScreenshot(const std::string& path) const;
 
  private:
-  bool OpenWindowed();
-  bool OpenGraphics(bool headless);
-  void UpdateScreen();
-  void UpdateSwapInterval();
-
   DisplayOptions _options;
   bool _open = false;
-  bool _videoInitialized = false;
-  SDL_Window* _window = nullptr;
-  void* _context = nullptr;
-  int _swapInterval = -2;  // last value set; -2 none yet
-  FrameLimiter _limiter;
+  Window _window;
+  GlContext _context;
+  FramePacing _pacing;
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "platform/physics/shape_raycast.h"
+#include "platform/physics/detail/shape_raycast.h"
 
 #include <algorithm>
 #include <cmath>

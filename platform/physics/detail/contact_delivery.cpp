@@ -1,4 +1,4 @@
-#include "platform/physics/contact_delivery.h"
+#include "platform/physics/detail/contact_delivery.h"
 
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"

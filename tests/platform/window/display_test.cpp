@@ -13,7 +13,7 @@
 #include "platform/core/transform.h"
 #include "platform/input/input_system.h"
 #include "platform/render/camera.h"
-#include "platform/render/display.h"
+#include "platform/window/display.h"
 #include "platform/render/graphics_device.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"

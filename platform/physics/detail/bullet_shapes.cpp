@@ -1,4 +1,4 @@
-#include "platform/physics/bullet_shapes.h"
+#include "platform/physics/detail/bullet_shapes.h"
 
 #include <algorithm>
 
