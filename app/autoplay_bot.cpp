@@ -68,18 +68,21 @@ T* FindInScenes(engine::Ref<T>& cache) {
   return found;
 }
 
+}  // namespace
+
 // The button that closes a placeholder full-screen ad on the screen (the
-// rewarded one is claimed); nullptr while none is up.
-engine::Button* AdViewButton() {
+// rewarded one is claimed); nullptr while none is up. A full-screen ad
+// stops the game's time while it is up, so while time runs the scenes are
+// not searched (the views are only made when first shown).
+engine::Button* AutoplayBot::AdViewButton() {
   using namespace Quorvel::MarketingSDK::Core;
-  if (auto* ad = FindInScenes<DummyInterstitialAd>(); ad && ad->gameObject().activeInHierarchy())
+  if (engine::Time::timeScale() != 0) return nullptr;
+  if (auto* ad = FindInScenes(_interstitialAd); ad && ad->gameObject().activeInHierarchy())
     return ad->closeButton.Get();
-  if (auto* ad = FindInScenes<DummyRewardedAd>(); ad && ad->gameObject().activeInHierarchy())
+  if (auto* ad = FindInScenes(_rewardedAd); ad && ad->gameObject().activeInHierarchy())
     return ad->claimButton.Get();
   return nullptr;
 }
-
-}  // namespace
 
 AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out)
     : _world(world), _levels(levels), _out(out) {

@@ -26,6 +26,10 @@ class FinishFailPanel;
 class DirectorAudiencePanelController;
 class CanRollPanel;
 class LegIKController;
+namespace Quorvel::MarketingSDK::Core {
+class DummyInterstitialAd;
+class DummyRewardedAd;
+}  // namespace Quorvel::MarketingSDK::Core
 
 namespace app {
 
@@ -52,6 +56,7 @@ class AutoplayBot {
   void PlayLegChallenge(Level& level);
   void PlayCanRoll(Level& level);
   bool TapButton(engine::Button* button);
+  engine::Button* AdViewButton();
   void TapScreen(engine::Vector2 point);
 
   engine::World& _world;
@@ -65,6 +70,8 @@ class AutoplayBot {
   engine::Ref<FinishFailPanel> _failPanel;
   engine::Ref<DirectorAudiencePanelController> _audiencePanel;
   engine::Ref<CanRollPanel> _canRollPanel;
+  engine::Ref<Quorvel::MarketingSDK::Core::DummyInterstitialAd> _interstitialAd;
+  engine::Ref<Quorvel::MarketingSDK::Core::DummyRewardedAd> _rewardedAd;
   engine::Ref<LegIKController> _legs;  // of the level _legsLevel
   engine::ObjectId _legsLevel{};
   GameState _state = GameState::None;
