@@ -55,11 +55,13 @@ function(quorvel_link_program target)
 endfunction()
 
 # quorvel_library(DEPS <targets...>): one static library of every .cpp in the
-# folder. Headers are included as "platform/core/game_object.h".
+# folder and in its detail/ folder. Headers are included as
+# "platform/core/game_object.h". Headers in detail/ are the module's own:
+# other modules may not include them (the detail_includes test checks).
 function(quorvel_library)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   quorvel_target_name(name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC quorvel_flags ${ARG_DEPS})
@@ -86,4 +88,12 @@ function(quorvel_test)
   endif()
   # The environment (offscreen video, dummy audio) comes from the test preset.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# quorvel_detail_check(): the detail_includes test, which fails when a file
+# includes another module's detail/ header (a module's own files and its
+# tests, tests/<module>/, may).
+function(quorvel_detail_check)
+  add_test(NAME detail_includes
+    COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/check_detail_includes.cmake)
 endfunction()

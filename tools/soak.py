@@ -74,6 +74,7 @@ def main():
     os.makedirs(scratch)
 
     runs = kills = played = checks = 0
+    stalled = 0  # runs in a row that finished no level
     failures = []
     first = last = read_store(data_dir, scratch)  # store readings; None until there is a store
     biggest_store = biggest_log = 0
@@ -90,7 +91,10 @@ def main():
             game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
             killed = False
             try:
-                game.wait(timeout=rng.uniform(0.0, args.max_kill_delay))
+                # A slow machine may not finish a level inside the kill window: every three runs
+                # in a row without a level double the window, so the soak always moves on.
+                window = args.max_kill_delay * 2 ** (stalled // 3)
+                game.wait(timeout=rng.uniform(0.0, window))
             except subprocess.TimeoutExpired:
                 game.send_signal(signal.SIGKILL)
                 killed = True
@@ -105,6 +109,7 @@ def main():
 
             reported = [int(m.group(1)) for m in map(LEVEL_LINE.match, out.splitlines()) if m]
             played += len(reported)
+            stalled = 0 if reported else stalled + 1
             for line in err.splitlines():
                 if "Persisted store" in line:
                     failures.append(f"run {runs}: the store complained: {line}")

@@ -10,9 +10,9 @@
 namespace engine {
 
 AnimationSystem::AnimationSystem(World& world) : _world(world) {
-  _hooks[0] = world.AddHook(FramePhase::Animation, kFixOrder, [this] { Fix(); });
-  _hooks[1] = world.AddHook(FramePhase::Animation, kAnimateOrder, [this] { Animate(); });
-  _hooks[2] = world.AddHook(FramePhase::AfterLateUpdate, kSolveOrder, [this] { Solve(); });
+  _hooks[0] = world.AddHook(frame_slot::kIkRestore, [this] { Fix(); });
+  _hooks[1] = world.AddHook(frame_slot::kAnimate, [this] { Animate(); });
+  _hooks[2] = world.AddHook(frame_slot::kIkSolve, [this] { Solve(); });
 }
 
 AnimationSystem::~AnimationSystem() {
@@ -21,40 +21,19 @@ AnimationSystem::~AnimationSystem() {
 }
 
 template <class T>
-void AnimationSystem::AddTo(List<T>& list, T* item) {
-  if (std::find(list.items.begin(), list.items.end(), item) == list.items.end()) list.items.push_back(item);
+void AnimationSystem::AddTo(WalkList<T>& list, T* item) {
+  if (!list.Contains(item)) list.Add(item);
 }
 
 template <class T>
-void AnimationSystem::RemoveFrom(List<T>& list, T* item) {
-  auto it = std::find(list.items.begin(), list.items.end(), item);
-  if (it == list.items.end()) return;
-  if (list.walking) {
-    *it = nullptr;
-    list.holes = true;
-  } else {
-    list.items.erase(it);
-  }
+void AnimationSystem::RemoveFrom(WalkList<T>& list, T* item) {
+  if (list.Remove(item)) list.Compact();  // waits for the end of a running walk
 }
 
 template <class T, class F>
-void AnimationSystem::Walk(List<T>& list, F&& f) {
-  bool outer = !list.walking;
-  list.walking = true;
-  std::size_t n = list.items.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (T* item = list.items[i]) f(*item);
-  if (!outer) return;
-  list.walking = false;
-  if (list.holes) {
-    list.items.erase(std::remove(list.items.begin(), list.items.end(), nullptr), list.items.end());
-    list.holes = false;
-  }
-}
-
-template <class T>
-int AnimationSystem::Count(const List<T>& list) {
-  return static_cast<int>(std::count_if(list.items.begin(), list.items.end(), [](T* p) { return p != nullptr; }));
+void AnimationSystem::Walk(WalkList<T>& list, F&& f) {
+  list.Walk(f);
+  list.Compact();
 }
 
 void AnimationSystem::Add(Animator& a) { AddTo(_animators, &a); }
@@ -63,8 +42,8 @@ void AnimationSystem::Add(Animation& a) { AddTo(_animations, &a); }
 void AnimationSystem::Remove(Animation& a) { RemoveFrom(_animations, &a); }
 void AnimationSystem::Add(BipedIK& ik) { AddTo(_solvers, &ik); }
 void AnimationSystem::Remove(BipedIK& ik) { RemoveFrom(_solvers, &ik); }
-int AnimationSystem::animatorCount() const { return Count(_animators); }
-int AnimationSystem::solverCount() const { return Count(_solvers); }
+int AnimationSystem::animatorCount() const { return _animators.count(); }
+int AnimationSystem::solverCount() const { return _solvers.count(); }
 
 void AnimationSystem::Fix() {
   Walk(_solvers, [](BipedIK& ik) { ik.FixTransforms(); });

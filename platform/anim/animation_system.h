@@ -11,8 +11,7 @@
 // during a pass take effect from the next pass (removed ones are skipped at
 // once). Main thread only.
 
-#include <vector>
-
+#include "platform/core/walk_list.h"
 #include "platform/core/world.h"
 
 namespace engine {
@@ -23,9 +22,9 @@ class BipedIK;
 
 class AnimationSystem : public WorldService {
  public:
-  static constexpr int kFixOrder = -100;
-  static constexpr int kAnimateOrder = 0;
-  static constexpr int kSolveOrder = 0;
+  static constexpr int kFixOrder = frame_slot::kIkRestore.order;
+  static constexpr int kAnimateOrder = frame_slot::kAnimate.order;
+  static constexpr int kSolveOrder = frame_slot::kIkSolve.order;
 
   explicit AnimationSystem(World& world);
   ~AnimationSystem() override;
@@ -43,19 +42,11 @@ class AnimationSystem : public WorldService {
 
  private:
   template <class T>
-  struct List {
-    std::vector<T*> items;  // nullptr: removed during a pass
-    bool walking = false;
-    bool holes = false;
-  };
+  static void AddTo(WalkList<T>& list, T* item);
   template <class T>
-  void AddTo(List<T>& list, T* item);
-  template <class T>
-  void RemoveFrom(List<T>& list, T* item);
+  static void RemoveFrom(WalkList<T>& list, T* item);
   template <class T, class F>
-  void Walk(List<T>& list, F&& f);
-  template <class T>
-  static int Count(const List<T>& list);
+  static void Walk(WalkList<T>& list, F&& f);
 
   void Animate();
   void Fix();
@@ -63,9 +54,9 @@ class AnimationSystem : public WorldService {
 
   World& _world;
   int _hooks[3] = {-1, -1, -1};
-  List<Animator> _animators;
-  List<Animation> _animations;
-  List<BipedIK> _solvers;
+  WalkList<Animator> _animators;
+  WalkList<Animation> _animations;
+  WalkList<BipedIK> _solvers;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/audio/audio_system.h"
+#include "platform/core/asset_root.h"
 #include "platform/core/world.h"
 
 namespace engine {
@@ -20,10 +21,7 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view name) {
   return World::Current().GetService<AudioSystem>().LoadClip(name);
 }
 
-std::filesystem::path AssetsRoot() {
-  if (const char* env = std::getenv("QUORVEL_ASSETS"); env && *env) return env;
-  return std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets";
-}
+std::filesystem::path AssetsRoot() { return DefaultAssetRoot(); }
 
 namespace {
 

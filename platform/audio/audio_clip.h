@@ -38,8 +38,7 @@ class AudioClip {
   int _frequency;
 };
 
-// Root of the asset tree: $QUORVEL_ASSETS when set, else the source tree's
-// assets/ folder.
+// Root of the asset tree: DefaultAssetRoot() (platform/core/asset_root.h).
 std::filesystem::path AssetsRoot();
 
 // The file of sound asset `name`: a path relative to assets/sounds/ made of

@@ -24,7 +24,7 @@ int ToMixerVolume(float gain) {
 }  // namespace
 
 AudioSystem::AudioSystem(World& world) : _world(world) {
-  _hook = world.AddHook(FramePhase::AfterLateUpdate, kUpdateOrder, [this] { Update(); });
+  _hook = world.AddHook(frame_slot::kAudio, [this] { Update(); });
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Debug::LogWarning(std::string("Audio: no audio device (") + SDL_GetError() + "); running silent");
     return;

@@ -36,7 +36,7 @@ class AudioListener;
 class AudioSystem : public WorldService {
  public:
   static constexpr int kVoiceCount = 32;
-  static constexpr int kUpdateOrder = 1000;
+  static constexpr int kUpdateOrder = frame_slot::kAudio.order;
 
   explicit AudioSystem(World& world);
   ~AudioSystem() override;

@@ -67,6 +67,7 @@ class Component : public Object {
   friend class World;
   friend class Transform;
   friend class CloneContext;
+  friend struct HookScope;
 
   GameObject* _gameObject = nullptr;
   const ComponentType* _type = nullptr;
@@ -77,6 +78,7 @@ class Component : public Object {
   bool _startQueued = false;
   bool _destroying = false;
   int _dispatchSlot[3] = {-1, -1, -1};  // position in the World's Update/LateUpdate/FixedUpdate lists
+  int _hooksRunning = 0;                // hooks of this component the World is inside
 };
 
 }  // namespace engine

@@ -200,11 +200,6 @@ void Destroy(Object* object) {
   if (object) Destroy(*object);
 }
 
-void DestroyImmediate(Object& object) {
-  if (auto* go = dynamic_cast<GameObject*>(&object))
-    World::Current().DestroyNow(*go);
-  else if (auto* c = dynamic_cast<Component*>(&object))
-    World::Current().DestroyNow(*c);
-}
+void DestroyImmediate(Object& object) { (void)World::Current().DestroyImmediate(object); }
 
 }  // namespace engine

@@ -77,8 +77,8 @@ class GameObject : public Object {
 
   // Finds an active object by name, or by a path "Root/Child/Leaf", in the
   // loaded scenes.
-  static GameObject* Find(std::string_view nameOrPath);
-  static GameObject* FindWithTag(std::string_view tag);
+  [[nodiscard]] static GameObject* Find(std::string_view nameOrPath);
+  [[nodiscard]] static GameObject* FindWithTag(std::string_view tag);
 
   // Detaches the object from its parent or scene and hands over ownership.
   // Used by the engine to move trees; lifecycle is not touched.
@@ -133,7 +133,8 @@ GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion
 // current frame. Destroying twice is harmless.
 void Destroy(Object& object);
 void Destroy(Object* object);
-// Destroys at once. Not allowed on an object whose hooks are running.
+// Destroys at once. Refused, with an error line, on an object (or a
+// component) whose hooks are running: Destroy it instead.
 void DestroyImmediate(Object& object);
 
 // ---------------------------------------------------------------------------

@@ -43,7 +43,7 @@ class Object {
   ObjectId GetInstanceId() const { return _id; }
 
   // The live object behind `id`, or nullptr when it has died.
-  static Object* Find(ObjectId id) {
+  [[nodiscard]] static Object* Find(ObjectId id) {
     const auto& slots = detail::g_objectSlots;
     if (id.index == 0 || id.index >= slots.size()) return nullptr;
     const detail::ObjectSlot& slot = slots[id.index];

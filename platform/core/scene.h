@@ -62,7 +62,7 @@ class SceneManager {
 
   // Fills `scene` with the registered builder of `buildIndex` without waking
   // anything. False (with an error line) when there is none or it refused.
-  static bool BuildScene(int buildIndex, Scene& scene);
+  [[nodiscard]] static bool BuildScene(int buildIndex, Scene& scene);
 };
 
 }  // namespace engine

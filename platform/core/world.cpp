@@ -1,9 +1,12 @@
 #include "platform/core/world.h"
 
+#include <deque>
+
 #include <algorithm>
 #include <cassert>
 #include <chrono>
 
+#include "platform/core/detail/world_slots.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
@@ -11,9 +14,21 @@ namespace engine {
 namespace {
 World* g_current = nullptr;
 std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
+
 }  // namespace
 
-World::World() {
+// Marks a component's hook as running, so DestroyImmediate can refuse. The
+// per-frame dispatch marks its current component in World::_dispatched
+// instead (it never nests, and one store is cheaper).
+struct HookScope {
+  explicit HookScope(Component& c) : c(c) { ++c._hooksRunning; }
+  ~HookScope() { --c._hooksRunning; }
+  static bool Running(const Component& c) { return c._hooksRunning > 0; }
+  HookScope(const HookScope&) = delete;
+  Component& c;
+};
+
+World::World() : _slots(std::make_unique<Slots>()) {
   assert(!g_current && "only one World exists at a time");
   g_current = this;
   _activeScene = std::make_unique<Scene>("Untitled", -1);
@@ -49,6 +64,10 @@ std::vector<Scene*> World::loadedScenes() { return {_activeScene.get(), _keptSce
 // --- Frame loop ---------------------------------------------------------
 
 void World::Step(float unscaledDelta) {
+  if (_inFrame) {
+    Debug::LogError("World.Step: refused inside a frame (called from a hook)");
+    return;
+  }
   _inFrame = true;
   Clock& c = clock;
   ++c.frameCount;
@@ -95,23 +114,44 @@ void World::Step(float unscaledDelta) {
   }
 }
 
-int World::AddHook(FramePhase phase, int order, std::function<void()> hook) {
-  auto& hooks = _hooks[static_cast<int>(phase)];
-  int id = ++_nextHookId;
-  auto at = std::upper_bound(hooks.begin(), hooks.end(), order, [](int o, const Hook& h) { return o < h.order; });
-  hooks.insert(at, Hook{id, order, std::move(hook)});
+int World::Slots::Insert(FramePhase phase, int order, const char* name, std::function<void()> fn) {
+  auto& list = hooks[static_cast<int>(phase)];
+  auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
+  const int id = ++nextHookId;
+  list.insert(at, Hook{id, order, name, std::move(fn)});
   return id;
 }
 
+int World::AddHook(FramePhase phase, int order, std::function<void()> hook) {
+  return _slots->Insert(phase, order, "", std::move(hook));
+}
+
+int World::AddHook(const FrameSlot& slot, std::function<void()> hook) {
+  auto& hooks = _slots->hooks[static_cast<int>(slot.phase)];
+  for (const Slots::Hook& h : hooks)
+    if (h.fn && h.order == slot.order && h.name[0])
+      Debug::LogError(std::string("World.AddHook: '") + slot.name + "' shares its slot (" + FramePhaseName(slot.phase) +
+                      " " + std::to_string(slot.order) + ") with '" + h.name + "'; give it its own in frame_order.h");
+  return _slots->Insert(slot.phase, slot.order, slot.name, std::move(hook));
+}
+
 void World::RemoveHook(int id) {
-  for (auto& hooks : _hooks)
+  for (auto& hooks : _slots->hooks)
     for (auto& h : hooks)
       if (h.id == id) h.fn = nullptr;
 }
 
+std::vector<World::ScheduledHook> World::ScheduledHooks() const {
+  std::vector<ScheduledHook> out;
+  for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p)
+    for (const Slots::Hook& h : _slots->hooks[p])
+      if (h.fn) out.push_back({static_cast<FramePhase>(p), h.order, h.name});
+  return out;
+}
+
 void World::RunPhase(FramePhase phase) {
-  auto& hooks = _hooks[static_cast<int>(phase)];
-  std::erase_if(hooks, [](const Hook& h) { return !h.fn; });
+  auto& hooks = _slots->hooks[static_cast<int>(phase)];
+  std::erase_if(hooks, [](const Slots::Hook& h) { return !h.fn; });
   for (std::size_t i = 0; i < hooks.size(); ++i)
     if (hooks[i].fn) {
       auto fn = hooks[i].fn;  // the hook may remove itself
@@ -130,47 +170,54 @@ void World::RunStarts() {
       if (c->_started || !c->_active) continue;
       c->_started = true;
       Register(*c);
+      HookScope running(*c);
       c->Start();
     }
   }
 }
 
 void World::Dispatch(HookKind kind) {
-  ++_dispatching;
-  for (const auto& list : _lists[kind]) {
-    // Items are only appended by RunStarts, never during a dispatch.
-    Component* const* items = list->items.data();
-    const std::size_t n = list->items.size();
+  // Items are only appended by RunStarts, never during a dispatch.
+  for (const auto& list : _slots->lists[kind]) {
     switch (kind) {
       case kUpdate:
-        for (std::size_t i = 0; i < n; ++i)
-          if (items[i] && items[i]->_active) items[i]->Update();
+        list->items.Walk([this](Component& c) {
+          if (!c._active) return;
+          _dispatched = &c;
+          c.Update();
+        });
         break;
       case kLateUpdate:
-        for (std::size_t i = 0; i < n; ++i)
-          if (items[i] && items[i]->_active) items[i]->LateUpdate();
+        list->items.Walk([this](Component& c) {
+          if (!c._active) return;
+          _dispatched = &c;
+          c.LateUpdate();
+        });
         break;
       case kFixedUpdate:
-        for (std::size_t i = 0; i < n; ++i)
-          if (items[i] && items[i]->_active) items[i]->FixedUpdate();
+        list->items.Walk([this](Component& c) {
+          if (!c._active) return;
+          _dispatched = &c;
+          c.FixedUpdate();
+        });
         break;
       default: break;
     }
   }
-  --_dispatching;
+  _dispatched = nullptr;
 }
 
-World::DispatchList& World::ListFor(HookKind kind, const ComponentType& type) {
-  auto& lists = _lists[kind];
-  for (auto& list : lists)
+World::Slots::DispatchList& World::Slots::ListFor(HookKind kind, const ComponentType& type) {
+  auto& kindLists = lists[kind];
+  for (auto& list : kindLists)
     if (list->type == &type) return *list;
   // Equal orders keep the order in which their types first started in this world.
-  auto at = std::upper_bound(lists.begin(), lists.end(), &type, [](const ComponentType* t, const auto& l) {
+  auto at = std::upper_bound(kindLists.begin(), kindLists.end(), &type, [](const ComponentType* t, const auto& l) {
     return t->executionOrder < l->type->executionOrder;
   });
   auto list = std::make_unique<DispatchList>();
   list->type = &type;
-  return **lists.insert(at, std::move(list));
+  return **kindLists.insert(at, std::move(list));
 }
 
 void World::Register(Component& c) {
@@ -178,18 +225,16 @@ void World::Register(Component& c) {
   const bool wants[kHookKinds] = {type.hasUpdate, type.hasLateUpdate, type.hasFixedUpdate};
   for (int k = 0; k < kHookKinds; ++k) {
     if (!wants[k] || c._dispatchSlot[k] >= 0) continue;
-    DispatchList& list = ListFor(static_cast<HookKind>(k), type);
-    c._dispatchSlot[k] = static_cast<int>(list.items.size());
-    list.items.push_back(&c);
+    Slots::DispatchList& list = _slots->ListFor(static_cast<HookKind>(k), type);
+    c._dispatchSlot[k] = static_cast<int>(list.items.Add(&c));
   }
 }
 
 void World::Unregister(Component& c) {
   for (int k = 0; k < kHookKinds; ++k) {
     if (c._dispatchSlot[k] < 0) continue;
-    DispatchList& list = ListFor(static_cast<HookKind>(k), c.type());
-    list.items[c._dispatchSlot[k]] = nullptr;
-    list.holes = true;
+    Slots::DispatchList& list = _slots->ListFor(static_cast<HookKind>(k), c.type());
+    list.items.RemoveAt(static_cast<std::size_t>(c._dispatchSlot[k]));
     c._dispatchSlot[k] = -1;
   }
 }
@@ -200,19 +245,9 @@ void World::Unregister(GameObject& object) {
 }
 
 void World::CompactLists() {
-  if (_dispatching) return;
   for (int k = 0; k < kHookKinds; ++k)
-    for (auto& list : _lists[k]) {
-      if (!list->holes) continue;
-      std::size_t out = 0;
-      for (Component* c : list->items)
-        if (c) {
-          c->_dispatchSlot[k] = static_cast<int>(out);
-          list->items[out++] = c;
-        }
-      list->items.resize(out);
-      list->holes = false;
-    }
+    for (auto& list : _slots->lists[k])
+      list->items.Compact([k](Component& c, std::size_t index) { c._dispatchSlot[k] = static_cast<int>(index); });
 }
 
 // --- Activation -----------------------------------------------------------
@@ -220,11 +255,15 @@ void World::CompactLists() {
 void World::WakeComponent(Component& c) {
   if (!c._awake) {
     c._awake = true;
+    HookScope running(c);
     c.Awake();
   }
   if (c._enabled && !c._active && !c._destroying && c._gameObject->_activeInHierarchy) {
     c._active = true;
-    c.OnEnable();
+    {
+      HookScope running(c);
+      c.OnEnable();
+    }
     if (!c._started && !c._startQueued && c._active) {
       c._startQueued = true;
       _startQueue.emplace_back(c);
@@ -232,8 +271,39 @@ void World::WakeComponent(Component& c) {
   }
 }
 
+namespace {
+
+// The list of objects an activation walk changed, taken from lists kept
+// between walks (one per nesting level: a woken component may activate
+// more objects), so that a steady SetActive allocates nothing.
+class ChangedList {
+ public:
+  ChangedList() {
+    if (depth() == lists().size()) lists().emplace_back();
+    _list = &lists()[depth()++];
+    _list->clear();
+  }
+  ~ChangedList() { --depth(); }
+  ChangedList(const ChangedList&) = delete;
+  std::vector<GameObject*>& get() { return *_list; }
+
+ private:
+  static std::deque<std::vector<GameObject*>>& lists() {
+    static std::deque<std::vector<GameObject*>> all;
+    return all;
+  }
+  static std::size_t& depth() {
+    static std::size_t d = 0;
+    return d;
+  }
+  std::vector<GameObject*>* _list;
+};
+
+}  // namespace
+
 void World::OnActivated(GameObject& root) {
-  std::vector<GameObject*> changed;
+  ChangedList list;
+  std::vector<GameObject*>& changed = list.get();
   // Flags first, for the whole subtree, so hooks see a consistent hierarchy.
   struct Walk {
     static void Mark(GameObject& o, std::vector<GameObject*>& out) {
@@ -255,7 +325,8 @@ void World::OnActivated(GameObject& root) {
 }
 
 void World::OnDeactivated(GameObject& root) {
-  std::vector<GameObject*> changed;
+  ChangedList list;
+  std::vector<GameObject*>& changed = list.get();
   struct Walk {
     static void Mark(GameObject& o, std::vector<GameObject*>& out) {
       if (!o._activeInHierarchy) return;
@@ -276,6 +347,7 @@ void World::EnableComponent(Component& c) { WakeComponent(c); }
 void World::DisableComponent(Component& c) {
   if (!c._active) return;
   c._active = false;
+  HookScope running(c);
   c.OnDisable();
 }
 
@@ -338,6 +410,7 @@ void World::DestroyNow(GameObject& object) {
         Component& c = *o._components[i];
         if (c._awake) {
           c._awake = false;
+          HookScope running(c);
           c.OnDestroy();
         }
       }
@@ -363,12 +436,50 @@ void World::DestroyNow(Component& c) {
   DisableComponent(c);
   if (c._awake) {
     c._awake = false;
+    HookScope running(c);
     c.OnDestroy();
   }
   Unregister(c);
   auto& list = object._components;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);
+}
+
+namespace {
+
+// A component of `object`'s subtree whose hook is running, or nullptr.
+const Component* RunningIn(const GameObject& object, const Component* dispatched) {
+  for (const auto& c : object.components())
+    if (c.get() == dispatched || HookScope::Running(*c)) return c.get();
+  for (const auto& child : object.children())
+    if (const Component* c = RunningIn(*child, dispatched)) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+bool World::DestroyImmediate(Object& object) {
+  const Component* running = nullptr;
+  std::string what;
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    running = RunningIn(*go, _dispatched);
+    what = "'" + go->name() + "'";
+  } else if (auto* c = dynamic_cast<Component*>(&object)) {
+    if (c == _dispatched || HookScope::Running(*c)) running = c;
+    what = "a component of '" + c->gameObject().name() + "'";
+  } else {
+    return false;
+  }
+  if (running) {
+    Debug::LogError("DestroyImmediate: refused on " + what + " while a hook of '" + running->gameObject().name() +
+                    "' is running; use Destroy, which destroys it at the end of the frame");
+    return false;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(&object))
+    DestroyNow(*go);
+  else
+    DestroyNow(static_cast<Component&>(object));
+  return true;
 }
 
 // --- Scenes -------------------------------------------------------------------
@@ -381,6 +492,10 @@ void World::RequestSceneLoad(int buildIndex) {
 }
 
 void World::LoadSceneNow(int buildIndex) {
+  if (_inFrame) {
+    Debug::LogError("World.LoadSceneNow: refused inside a frame; use SceneManager::LoadScene, which loads after it");
+    return;
+  }
   // Build the new scene completely before the old one goes, so a refused
   // scene leaves the running one untouched.
   auto scene = std::make_unique<Scene>("", buildIndex);

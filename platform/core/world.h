@@ -20,15 +20,27 @@
 //   7. FramePhase::Tweens           tweens and delayed calls
 //   8. FramePhase::Animation        animators
 //   9. LateUpdate
-//  10. FramePhase::AfterLateUpdate  IK, UI layout
+//  10. FramePhase::AfterLateUpdate  IK, UI layout, particles, audio
 //  11. FramePhase::Render           scene, post-processing, UI
 //  12. FramePhase::EndOfFrame       routines waiting for the end of the frame
 //  13. pending destroys, then a pending scene load
+//
+// Inside each phase, engine hooks run in the slots listed in
+// platform/core/frame_order.h.
 //
 // Objects created during a frame take part from the next Start pass on:
 // created during Update, they Start and Update next frame. Component lists
 // are never changed while they are walked: additions wait, removals leave a
 // hole filled after the pass. Main thread only.
+//
+// Refused while hooks run (an error line, nothing done):
+//   - DestroyImmediate of a component whose hook (Awake, OnEnable, Start,
+//     Update, LateUpdate, FixedUpdate, OnDisable, OnDestroy) is running, or
+//     of an object with such a component in its subtree: use Destroy, which
+//     acts at the end of the frame;
+//   - Step from inside a frame;
+//   - LoadSceneNow from inside a frame: use RequestSceneLoad
+//     (SceneManager::LoadScene), which loads after the frame.
 
 #include <functional>
 #include <memory>
@@ -36,23 +48,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/frame_order.h"
 #include "platform/core/scene.h"
 
 namespace engine {
-
-enum class FramePhase {
-  Input,
-  FixedRoutines,
-  Physics,
-  Contacts,
-  Routines,
-  Tweens,
-  Animation,
-  AfterLateUpdate,
-  Render,
-  EndOfFrame,
-  Count
-};
 
 // An engine subsystem that lives as long as its World. Create it with
 // World::GetService<T>(); its constructor registers its frame hooks.
@@ -78,12 +77,24 @@ class World {
   // Adds a hook run at `phase`; hooks of a phase run by ascending `order`,
   // equal orders in the order added. Returns an id for RemoveHook.
   int AddHook(FramePhase phase, int order, std::function<void()> hook);
+  // Adds an engine hook in its named slot (frame_order.h). A second hook in
+  // a slot already taken by another named hook logs an error, then runs
+  // after it.
+  int AddHook(const FrameSlot& slot, std::function<void()> hook);
   void RemoveHook(int id);
+
+  // The hooks as they will run next frame: phase by phase, by order.
+  struct ScheduledHook {
+    FramePhase phase;
+    int order;
+    const char* name;  // "" for hooks added by phase and order
+  };
+  [[nodiscard]] std::vector<ScheduledHook> ScheduledHooks() const;
 
   template <class T>
   T& GetService();
   template <class T>
-  T* FindService() const;
+  [[nodiscard]] T* FindService() const;
 
   // Scenes.
   Scene& activeScene() { return *_activeScene; }
@@ -97,8 +108,9 @@ class World {
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void QueueDestroy(Object& object);
-  void DestroyNow(GameObject& object);
-  void DestroyNow(Component& component);
+  // DestroyImmediate: refused (false, an error line) while a hook of the
+  // object's subtree, or of the component, is running.
+  bool DestroyImmediate(Object& object);
   void RequestSceneLoad(int buildIndex);
   void LoadSceneNow(int buildIndex);
 
@@ -116,16 +128,7 @@ class World {
   static constexpr int kMaxFixedStepsPerFrame = 8;
 
  private:
-  struct Hook {
-    int id;
-    int order;
-    std::function<void()> fn;
-  };
-  struct DispatchList {
-    const ComponentType* type;
-    std::vector<Component*> items;
-    bool holes = false;
-  };
+  struct Slots;  // hook table and dispatch lists: platform/core/detail/world_slots.h
   enum HookKind { kUpdate, kLateUpdate, kFixedUpdate, kHookKinds };
 
   void RunPhase(FramePhase phase);
@@ -138,17 +141,15 @@ class World {
   void CompactLists();
   void TearDown(GameObject& object, bool disable);
   void Unregister(GameObject& object);
-  DispatchList& ListFor(HookKind kind, const ComponentType& type);
+  void DestroyNow(GameObject& object);
+  void DestroyNow(Component& component);
 
-  std::vector<Hook> _hooks[static_cast<int>(FramePhase::Count)];
-  int _nextHookId = 0;
-  // Per hook kind, one list per component type, in execution order.
-  std::vector<std::unique_ptr<DispatchList>> _lists[kHookKinds];
+  std::unique_ptr<Slots> _slots;
   std::vector<Ref<Component>> _startQueue;
   std::vector<ObjectId> _destroyQueue;
   int _pendingSceneLoad = -1;
   bool _inFrame = false;
-  int _dispatching = 0;
+  Component* _dispatched = nullptr;  // whose Update, LateUpdate or FixedUpdate runs
 
   Event<Scene&> _sceneLoaded;
   std::unique_ptr<Scene> _activeScene;

@@ -1,9 +1,9 @@
 #pragma once
 // ParticleService: the world service that simulates and draws particles.
-//   FramePhase::AfterLateUpdate, order kSimulateOrder: every enabled
+//   frame_slot::kParticles (FramePhase::AfterLateUpdate): every enabled
 //     ParticleSystem steps once, in the order they were enabled (after
 //     LateUpdate, so emitters moved there emit from their new place, and
-//     after the UI layout of order 0);
+//     after the UI layout, frame_slot::kUiLayout);
 //   RenderSystem camera hook: for every camera, after its opaque renderers,
 //     every enabled ParticleSystemRenderer whose layer the camera draws
 //     draws its system's particles as camera-facing quads.
@@ -13,8 +13,7 @@
 // skipped at once). The camera hook is added once a RenderSystem exists.
 // Main thread only.
 
-#include <vector>
-
+#include "platform/core/walk_list.h"
 #include "platform/core/world.h"
 
 namespace engine {
@@ -25,7 +24,7 @@ struct CameraView;
 
 class ParticleService : public WorldService {
  public:
-  static constexpr int kSimulateOrder = 100;
+  static constexpr int kSimulateOrder = frame_slot::kParticles.order;
 
   explicit ParticleService(World& world);
   ~ParticleService() override;
@@ -40,13 +39,6 @@ class ParticleService : public WorldService {
   int rendererCount() const;
 
  private:
-  template <class T>
-  struct List {
-    std::vector<T*> items;  // nullptr: removed during a pass
-    bool walking = false;
-    bool holes = false;
-  };
-
   void Simulate();
   void Draw(const CameraView& view);
   void EnsureCameraHook();
@@ -54,8 +46,8 @@ class ParticleService : public WorldService {
   World& _world;
   int _hook = -1;
   int _cameraHook = -1;
-  List<ParticleSystem> _systems;
-  List<ParticleSystemRenderer> _renderers;
+  WalkList<ParticleSystem> _systems;
+  WalkList<ParticleSystemRenderer> _renderers;
 };
 
 }  // namespace engine

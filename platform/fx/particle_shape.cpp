@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/fx/particle_random.h"
-#include "platform/reflect/type_builder.h"
 
 namespace engine {
 namespace {
@@ -97,12 +96,6 @@ ParticleShape::Sample ParticleShape::Emit(ParticleRandom& random, const Quaterni
     if (length > 1e-5f) d = mixed / length;
   }
   return {position + placement * p, placement * d};
-}
-
-QUORVEL_ENUM(ParticleShapeType, "ParticleShapeType", Cone, Sphere, Circle, Box, Rectangle, Edge);
-QUORVEL_TYPE(ParticleShape, "ParticleShape") {
-  QUORVEL_FIELDS(type, type, angle, radius, radiusThickness, arc, boxSize, emitFromEdge, randomDirectionAmount,
-                 position, rotation);
 }
 
 }  // namespace engine

@@ -11,7 +11,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/render_system.h"
-#include "platform/reflect/type_builder.h"
 
 namespace engine {
 namespace {
@@ -131,10 +130,6 @@ void ParticleSystemRenderer::BuildMesh(const ParticleSystem& system) {
     _triangleQuads = quads;
   }
   _meshQuads = quads;
-}
-
-QUORVEL_TYPE(ParticleSystemRenderer, "ParticleSystemRenderer") {
-  QUORVEL_FIELDS(type, texture, additive, shareMaterialWith);
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/fx/particle_random.h"
-#include "platform/reflect/type_builder.h"
 
 namespace engine {
 
@@ -52,11 +51,5 @@ float EvaluateCurveKeys(const std::vector<ParticleCurveKey>& keys, float t) {
   float span = b.time - a.time;
   return span > 0 ? a.value + (b.value - a.value) * (t - a.time) / span : b.value;
 }
-
-QUORVEL_TYPE(MinMaxFloat, "MinMaxFloat") { QUORVEL_FIELDS(type, min, max); }
-QUORVEL_TYPE(MinMaxColor, "MinMaxColor") { QUORVEL_FIELDS(type, min, max, palette); }
-QUORVEL_TYPE(ParticleColorKey, "ParticleColorKey") { QUORVEL_FIELDS(type, time, color); }
-QUORVEL_TYPE(ParticleCurveKey, "ParticleCurveKey") { QUORVEL_FIELDS(type, time, value); }
-QUORVEL_TYPE(ParticleBurst, "ParticleBurst") { QUORVEL_FIELDS(type, time, count, cycles, interval); }
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/fx/particle_system.h"
-#include "platform/reflect/type_builder.h"
 #include "platform/ui/ui_shaders.h"
 
 namespace engine {
@@ -91,10 +90,6 @@ void UIParticleRenderer::OnPopulateMesh(VertexList& mesh) {
                  corner(hx, -hy, uv.z, uv.y));
     ++_builtParticles;
   }
-}
-
-QUORVEL_TYPE(UIParticleRenderer, "UIParticleRenderer") {
-  QUORVEL_FIELDS(type, sprite, shareMaterialWith, raycastTarget);
 }
 
 }  // namespace engine

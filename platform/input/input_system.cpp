@@ -9,7 +9,7 @@ namespace engine {
 InputSystem::InputSystem(World& world) : _world(world) {
   _queue.reserve(64);
   _touches.reserve(kMaxTouches);
-  _hook = world.AddHook(FramePhase::Input, kSampleOrder, [this] { Sample(); });
+  _hook = world.AddHook(frame_slot::kInputSample, [this] { Sample(); });
 }
 
 InputSystem::~InputSystem() { _world.RemoveHook(_hook); }

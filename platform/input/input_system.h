@@ -31,7 +31,7 @@ enum class MouseButton { Primary = 0, Secondary = 1, Middle = 2 };
 
 class InputSystem : public WorldService {
  public:
-  static constexpr int kSampleOrder = 0;
+  static constexpr int kSampleOrder = frame_slot::kInputSample.order;
   static constexpr int kMaxTouches = 10;
   // Source id of the mouse pointer in the Queue* calls (finger sources are
   // any other value the platform gives).

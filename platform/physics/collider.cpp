@@ -4,7 +4,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/physics/shape_raycast.h"
+#include "platform/physics/detail/shape_raycast.h"
 
 namespace engine {
 

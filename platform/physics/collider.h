@@ -19,7 +19,7 @@
 
 #include "platform/core/component.h"
 #include "platform/physics/collider_shape.h"
-#include "platform/physics/ray.h"
+#include "platform/core/ray.h"
 
 namespace engine {
 
@@ -54,7 +54,7 @@ class Collider : public Component {
   // flag, at its transform's current pose. A ray that starts inside the shape
   // does not hit it. False when the collider is not enabled on an active
   // object; `hit` is cleared on a miss.
-  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+  [[nodiscard]] bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
 
   // The shape at world scale for the transform's `lossyScale`.
   virtual ColliderShape ScaledShape(Vector3 lossyScale) const = 0;

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "platform/core/math.h"
-#include "platform/physics/ray.h"
+#include "platform/core/ray.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace engine {
@@ -34,15 +34,15 @@ class Physics {
   // The closest collider on a layer of `layerMask` within `maxDistance` of
   // the origin along the ray. A zero direction, a negative or NaN distance
   // hit nothing; `hit` is cleared on a miss.
-  static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
+  [[nodiscard]] static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                       int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+  [[nodiscard]] static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                       int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  static bool Raycast(const Ray& ray, float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
+  [[nodiscard]] static bool Raycast(const Ray& ray, float maxDistance = kInfinity, int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+  [[nodiscard]] static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
                       int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 

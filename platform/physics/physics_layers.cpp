@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/asset_root.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -45,7 +46,8 @@ void EnsureLoaded() {
     Debug::LogWarning("PhysicsLayers: no layer settings at '" + path + "'; using the built-in layers");
     return;
   }
-  PhysicsLayers::Load(path);
+  // A damaged file is reported by Load and leaves the built-in names.
+  (void)PhysicsLayers::Load(path);
 }
 
 bool Refuse(std::string_view source, const std::string& what) {
@@ -74,9 +76,7 @@ int PhysicsLayers::Find(std::string_view name) {
 }
 
 std::string PhysicsLayers::DefaultPath() {
-  const char* assets = std::getenv("QUORVEL_ASSETS");
-  std::string root = assets && *assets ? assets : QUORVEL_SOURCE_DIR "/assets";
-  return root + "/settings/physics_layers.json";
+  return (DefaultAssetRoot() / "settings" / "physics_layers.json").string();
 }
 
 void PhysicsLayers::UseDefaults() {

@@ -4,8 +4,8 @@
 // (GameObject::layer); raycasts filter by layer masks built from these names
 // (LayerMask).
 //
-// The asset is read once, on first use, from $QUORVEL_ASSETS/settings/ or,
-// without that variable, from the source tree's assets/settings/. A missing
+// The asset is read once, on first use, from settings/ under the engine's
+// asset folder (DefaultAssetRoot(), platform/core/asset_root.h). A missing
 // file leaves the built-in names (Defaults()) with one warning; a damaged one
 // is refused with one error line naming the file and the entry, and the
 // built-in names stay. Main thread only.
@@ -33,13 +33,13 @@ class PhysicsLayers {
   // The names in effect (loaded on first call).
   static const Names& names();
   // Layer index of `name`, or -1 when no layer has it. Names are case-sensitive.
-  static int Find(std::string_view name);
+  [[nodiscard]] static int Find(std::string_view name);
 
   // Replaces the names in effect with the file at `path`. On failure the
   // names in effect stay, one line is logged and false is returned.
-  static bool Load(const std::string& path);
+  [[nodiscard]] static bool Load(const std::string& path);
   // Same, from text; `source` names it in messages.
-  static bool LoadFromText(std::string_view text, std::string_view source);
+  [[nodiscard]] static bool LoadFromText(std::string_view text, std::string_view source);
   // Puts the built-in names back.
   static void UseDefaults();
 

@@ -50,7 +50,7 @@ class PhysicsWorld : public WorldService {
   void SyncTransforms();
 
   // See Physics::Raycast. `hit` may be null.
-  bool Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+  [[nodiscard]] bool Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
                RaycastHit* hit);
 
   Vector3 gravity{0.0f, -9.81f, 0.0f};  // world units per second squared

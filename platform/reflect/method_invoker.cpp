@@ -14,7 +14,7 @@ constexpr double kDueTolerance = 1e-5;  // seconds
 }  // namespace
 
 MethodInvoker::MethodInvoker(World& world) : _world(world) {
-  _hook = world.AddHook(FramePhase::Tweens, 100, [this] { RunDue(); });
+  _hook = world.AddHook(frame_slot::kDelayedCalls, [this] { RunDue(); });
 }
 
 MethodInvoker::~MethodInvoker() { _world.RemoveHook(_hook); }

@@ -1,6 +1,11 @@
 #pragma once
-// Registration of a type, written next to the type (in its .cpp, in the
-// type's namespace):
+// Registration of a type. Where it is written:
+//   - a platform module registers all its types in one file,
+//     platform/<module>/<module>_registration.cpp, so its type files stay
+//     free of reflection; core's types (core does not see reflect) and
+//     reflect's own are registered in platform/reflect/core_types.cpp;
+//   - libs and game register each type next to it, in its .cpp.
+// Always in the type's namespace:
 //
 //   QUORVEL_TYPE(Quorvel::MarketingSDK::Dummy::Ads::DummyAdPlatform,
 //                "Quorvel.MarketingSDK.Dummy.Ads.DummyAdPlatform") {
@@ -228,7 +233,9 @@ class TypeBuilder {
   }
 
   // A property read through `getter` and, when one is given, written
-  // through `setter`.
+  // through `setter`. A setter may return std::string to refuse a value:
+  // empty when it took the value, otherwise why not ("unknown shader
+  // 'Quorvel/Lt'"); FieldInfo::SetValue then fails with that reason.
   template <class G, class S = std::nullptr_t>
   TypeBuilder& Property(std::string name, G getter, S setter = nullptr) {
     using R = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
@@ -240,11 +247,19 @@ class TypeBuilder {
     if constexpr (std::is_null_pointer_v<S>) {
       f._writable = false;
     } else {
-      f._set = [setter](void* self, const Variant& v) {
+      f._set = [setter](void* self, const Variant& v, std::string* refusal) {
         R value{};
         if (!ValueType::Of<R>().Write(&value, v)) return false;
-        std::invoke(setter, *static_cast<T*>(self), std::move(value));
-        return true;
+        using Result = std::invoke_result_t<S, T&, R>;
+        if constexpr (std::is_same_v<Result, std::string>) {
+          std::string why = std::invoke(setter, *static_cast<T*>(self), std::move(value));
+          if (why.empty()) return true;
+          if (refusal) *refusal = std::move(why);
+          return false;
+        } else {
+          std::invoke(setter, *static_cast<T*>(self), std::move(value));
+          return true;
+        }
       };
     }
     return *this;

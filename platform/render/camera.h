@@ -11,7 +11,7 @@
 #include "platform/core/application.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/physics/ray.h"
+#include "platform/core/ray.h"
 
 namespace engine {
 

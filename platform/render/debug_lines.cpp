@@ -122,7 +122,7 @@ struct DebugLines::Gpu {
 };
 
 DebugLines::DebugLines(World& world) : _world(world), _gpu(std::make_unique<Gpu>()) {
-  _hook = world.AddHook(FramePhase::Render, RenderSystem::kDebugLinesOrder, [this] { Render(); });
+  _hook = world.AddHook(frame_slot::kDebugLines, [this] { Render(); });
 }
 
 DebugLines::~DebugLines() { _world.RemoveHook(_hook); }

@@ -46,8 +46,8 @@ CameraView CameraView::ScreenSpace(int width, int height) {
 }
 
 RenderSystem::RenderSystem(World& world) : _world(world), _shadowPass(std::make_unique<ShadowPass>()) {
-  _hooks.push_back(world.AddHook(FramePhase::Render, kSceneOrder, [this] { RenderScene(); }));
-  _hooks.push_back(world.AddHook(FramePhase::Render, kResolveOrder, [this] { Resolve(); }));
+  _hooks.push_back(world.AddHook(frame_slot::kRenderScene, [this] { RenderScene(); }));
+  _hooks.push_back(world.AddHook(frame_slot::kRenderResolve, [this] { Resolve(); }));
   _items.reserve(256);
 }
 

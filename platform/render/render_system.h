@@ -71,11 +71,11 @@ struct CameraView {
 
 class RenderSystem : public WorldService {
  public:
-  static constexpr int kSceneOrder = 0;
-  static constexpr int kPostProcessOrder = 100;
-  static constexpr int kOverlayOrder = 200;
-  static constexpr int kDebugLinesOrder = 900;
-  static constexpr int kResolveOrder = 1000;
+  static constexpr int kSceneOrder = frame_slot::kRenderScene.order;
+  static constexpr int kPostProcessOrder = frame_slot::kRenderPostProcess.order;
+  static constexpr int kOverlayOrder = frame_slot::kUiDraw.order;
+  static constexpr int kDebugLinesOrder = frame_slot::kDebugLines.order;
+  static constexpr int kResolveOrder = frame_slot::kRenderResolve.order;
 
   explicit RenderSystem(World& world);
   ~RenderSystem() override;

@@ -16,9 +16,9 @@ constexpr double kTimeEpsilon = 1e-5;
 
 RoutineScheduler::RoutineScheduler(World& world) : _world(world), _serial(++g_nextSerial) {
   g_instance = this;
-  _hooks[0] = world.AddHook(FramePhase::FixedRoutines, 0, [this] { RunList(_fixedWaits, _fixedScratch); });
-  _hooks[1] = world.AddHook(FramePhase::Routines, 0, [this] { RunFrameWaits(); });
-  _hooks[2] = world.AddHook(FramePhase::EndOfFrame, 0, [this] { RunList(_endWaits, _endScratch); });
+  _hooks[0] = world.AddHook(frame_slot::kFixedRoutines, [this] { RunList(_fixedWaits, _fixedScratch); });
+  _hooks[1] = world.AddHook(frame_slot::kRoutines, [this] { RunFrameWaits(); });
+  _hooks[2] = world.AddHook(frame_slot::kEndOfFrameRoutines, [this] { RunList(_endWaits, _endScratch); });
 }
 
 RoutineScheduler::~RoutineScheduler() {

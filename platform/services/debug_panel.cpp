@@ -9,7 +9,7 @@
 namespace engine {
 
 DebugPanel::DebugPanel(World& world) : _world(world), _log(kDefaultLogCapacity) {
-  _hook = world.AddHook(FramePhase::Input, -1000, [this] { SampleFrame(); });
+  _hook = world.AddHook(frame_slot::kDebugPanelSample, [this] { SampleFrame(); });
   _sink = Debug::AddSink([this](LogType type, std::string_view text) { AddLogLine(type, text); });
 }
 

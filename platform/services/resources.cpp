@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/asset_root.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/reflect/data_file.h"
@@ -140,21 +141,6 @@ Cache& TheCache() {
   return cache;
 }
 
-std::filesystem::path DefaultRoot() {
-  if (const char* env = std::getenv("QUORVEL_ASSETS"); env && env[0]) return env;
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    std::filesystem::path beside = exe.parent_path() / "assets";
-    if (std::filesystem::is_directory(beside, ec)) return beside;
-  }
-#ifdef QUORVEL_SOURCE_DIR
-  return std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets";
-#else
-  return "assets";
-#endif
-}
-
 bool CheckName(std::string_view name) {
   if (Resources::IsValidName(name)) return true;
   Debug::LogError("Resources: refused the asset name '" + std::string(name) +
@@ -167,7 +153,7 @@ bool CheckName(std::string_view name) {
 const std::filesystem::path& Resources::Root() {
   Cache& c = TheCache();
   if (!c.rootSet) {
-    c.root = DefaultRoot();
+    c.root = DefaultAssetRoot();
     c.rootSet = true;
   }
   return c.root;

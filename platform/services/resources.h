@@ -33,8 +33,7 @@ namespace engine {
 
 class Resources {
  public:
-  // The assets folder. Default: $QUORVEL_ASSETS, else assets/ next to the
-  // program, else the source tree's assets/.
+  // The assets folder. Default: DefaultAssetRoot() (platform/core/asset_root.h).
   static const std::filesystem::path& Root();
   // Changing the folder unloads everything loaded so far.
   static void SetRoot(std::filesystem::path root);

@@ -1,13 +1,14 @@
 #include "platform/tween/delayed_call.h"
 
 #include "platform/core/world.h"
+#include "platform/tween/detail/tween_pool.h"
 #include "platform/tween/tween_manager.h"
 
 namespace engine::tween {
 
 namespace {
 Tween Make(ObjectId owner, float delay, std::function<void()> callback, TimeMode mode) {
-  TweenManager& m = World::Current().GetService<TweenManager>();
+  detail::TweenPool& m = World::Current().GetService<TweenManager>().pool();
   return m.TweenHandleOf(m.CreateCallback(delay, std::move(callback), owner)).SetTimeMode(mode);
 }
 }  // namespace

@@ -1,22 +1,23 @@
 #include "platform/tween/sequence.h"
 
 #include "platform/core/log.h"
+#include "platform/tween/detail/tween_pool.h"
 #include "platform/tween/tween_manager.h"
 
 namespace engine {
 
 Sequence& Sequence::Append(Tween tween) {
-  if (TweenManager* m = Manager()) m->AddChild(_index, tween, m->SequenceEnd(_index), "Append");
+  if (detail::TweenPool* m = Manager()) m->AddChild(_index, tween, m->SequenceEnd(_index), "Append");
   return *this;
 }
 
 Sequence& Sequence::Join(Tween tween) {
-  if (TweenManager* m = Manager()) m->AddChild(_index, tween, m->SequenceLastStart(_index), "Join");
+  if (detail::TweenPool* m = Manager()) m->AddChild(_index, tween, m->SequenceLastStart(_index), "Join");
   return *this;
 }
 
 Sequence& Sequence::Insert(float time, Tween tween) {
-  if (TweenManager* m = Manager()) {
+  if (detail::TweenPool* m = Manager()) {
     if (!(time >= 0)) {
       Debug::LogError("Sequence::Insert: a negative time; using 0");
       time = 0;
@@ -27,7 +28,7 @@ Sequence& Sequence::Insert(float time, Tween tween) {
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-  if (TweenManager* m = Manager()) {
+  if (detail::TweenPool* m = Manager()) {
     if (seconds > 0)
       m->AddInterval(_index, seconds, false);
     else if (seconds < 0)
@@ -37,7 +38,7 @@ Sequence& Sequence::AppendInterval(float seconds) {
 }
 
 Sequence& Sequence::PrependInterval(float seconds) {
-  if (TweenManager* m = Manager()) {
+  if (detail::TweenPool* m = Manager()) {
     if (seconds > 0)
       m->AddInterval(_index, seconds, true);
     else if (seconds < 0)
@@ -47,19 +48,19 @@ Sequence& Sequence::PrependInterval(float seconds) {
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-  if (TweenManager* m = Manager()) m->AddCallback(_index, std::move(callback), m->SequenceEnd(_index));
+  if (detail::TweenPool* m = Manager()) m->AddCallback(_index, std::move(callback), m->SequenceEnd(_index));
   return *this;
 }
 
 Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
-  if (TweenManager* m = Manager()) m->AddCallback(_index, std::move(callback), time < 0 ? 0 : time);
+  if (detail::TweenPool* m = Manager()) m->AddCallback(_index, std::move(callback), time < 0 ? 0 : time);
   return *this;
 }
 
 namespace tween {
 
 Sequence NewSequence() {
-  TweenManager& m = World::Current().GetService<TweenManager>();
+  detail::TweenPool& m = World::Current().GetService<TweenManager>().pool();
   return m.SequenceHandleOf(m.CreateSequence());
 }
 

@@ -47,7 +47,7 @@ class Sequence : public detail::TweenHandle<Sequence> {
   Sequence& InsertCallback(float time, std::function<void()> callback);
 
  private:
-  friend class TweenManager;
+  friend class detail::TweenPool;
   friend class Tween;
   using TweenHandle::TweenHandle;
 };

@@ -1,4 +1,4 @@
-// TweenManager, continued: building and playing sequences (see sequence.h
+// TweenPool, continued: building and playing sequences (see sequence.h
 // for the rules).
 
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/tween/tween_manager.h"
+#include "platform/tween/detail/tween_pool.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ using namespace detail;
 
 // --- Sequences: building -------------------------------------------------------
 
-bool TweenManager::AddChild(std::uint32_t sequence, const Tween& child, float start, const char* operation) {
+bool TweenPool::AddChild(std::uint32_t sequence, const Tween& child, float start, const char* operation) {
   TweenHot& s = Hot(sequence);
   auto refuse = [operation](const char* why) {
     Debug::LogError(std::string("Sequence::") + operation + ": " + why);
@@ -45,7 +45,7 @@ bool TweenManager::AddChild(std::uint32_t sequence, const Tween& child, float st
   return true;
 }
 
-bool TweenManager::AddCallback(std::uint32_t sequence, std::function<void()> callback, float start) {
+bool TweenPool::AddCallback(std::uint32_t sequence, std::function<void()> callback, float start) {
   if (Hot(sequence).flags & kStarted) {
     Debug::LogError("Sequence: adding a callback to a sequence that has already started playing");
     return false;
@@ -62,7 +62,7 @@ bool TweenManager::AddCallback(std::uint32_t sequence, std::function<void()> cal
   return true;
 }
 
-void TweenManager::AddInterval(std::uint32_t sequence, float seconds, bool prepend) {
+void TweenPool::AddInterval(std::uint32_t sequence, float seconds, bool prepend) {
   TweenHot& s = Hot(sequence);
   if (s.flags & kStarted) {
     Debug::LogError("Sequence: adding an interval to a sequence that has already started playing");
@@ -78,7 +78,7 @@ void TweenManager::AddInterval(std::uint32_t sequence, float seconds, bool prepe
 
 // --- Sequences: playback -------------------------------------------------------------
 
-void TweenManager::StartSequence(std::uint32_t slot) {
+void TweenPool::StartSequence(std::uint32_t slot) {
   TweenHot& h = Hot(slot);
   TweenCold& c = Cold(slot);
   h.flags |= kStarted;
@@ -97,7 +97,7 @@ void TweenManager::StartSequence(std::uint32_t slot) {
   c.atLoopStart = true;
 }
 
-bool TweenManager::GotoSequence(std::uint32_t slot, double time, bool fire) {
+bool TweenPool::GotoSequence(std::uint32_t slot, double time, bool fire) {
   TweenHot& h = Hot(slot);
   TweenCold& c = Cold(slot);
   if (!(h.flags & kStarted)) StartSequence(slot);
@@ -152,7 +152,7 @@ bool TweenManager::GotoSequence(std::uint32_t slot, double time, bool fire) {
   return !RootKilled();
 }
 
-bool TweenManager::RenderChild(std::uint32_t child, double time, bool backward, bool fire) {
+bool TweenPool::RenderChild(std::uint32_t child, double time, bool backward, bool fire) {
   TweenHot& h = Hot(child);
   if (h.kind == TweenKind::Sequence) {
     if (h.target && !Object::Find(h.target)) return true;  // skipped, the rest plays on
@@ -163,7 +163,7 @@ bool TweenManager::RenderChild(std::uint32_t child, double time, bool backward, 
   return !RootKilled();
 }
 
-bool TweenManager::MoveInner(std::uint32_t slot, float to, bool fire) {
+bool TweenPool::MoveInner(std::uint32_t slot, float to, bool fire) {
   TweenCold& c = Cold(slot);
   const float from = c.inner;
   // c.children is not changed while the sequence plays; index it (a callback

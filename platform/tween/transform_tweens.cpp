@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/tween/detail/tween_pool.h"
 #include "platform/tween/tween_manager.h"
 
 namespace engine::tween {
@@ -15,7 +16,7 @@ namespace {
 
 Tween Make(TweenKind kind, Transform& target, Vector4 to, float duration,
            std::uint16_t axes = detail::kAxisAll) {
-  TweenManager& m = World::Current().GetService<TweenManager>();
+  detail::TweenPool& m = World::Current().GetService<TweenManager>().pool();
   return m.TweenHandleOf(m.CreateTransform(kind, target, to, duration, axes));
 }
 
@@ -83,7 +84,7 @@ Tween PunchRotation(Transform& target, Vector3 punchDegrees, float duration, int
     Debug::LogError("tween::PunchRotation: vibrato " + std::to_string(vibrato) + " is below 1; using 1");
     vibrato = 1;
   }
-  TweenManager& m = World::Current().GetService<TweenManager>();
+  detail::TweenPool& m = World::Current().GetService<TweenManager>().pool();
   std::uint32_t slot = m.CreateTransform(TweenKind::PunchRotation, target, Vector4(punchDegrees, 0), duration);
   m.Cold(slot).vibrato = static_cast<float>(vibrato);
   m.Cold(slot).elasticity = std::clamp(elasticity, 0.0f, 1.0f);

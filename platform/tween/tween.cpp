@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/tween/sequence.h"
+#include "platform/tween/detail/tween_pool.h"
 #include "platform/tween/tween_manager.h"
 
 namespace engine {
@@ -13,20 +14,22 @@ Tween::Tween(const Sequence& sequence) : TweenHandle(sequence.index(), sequence.
 namespace detail {
 
 template <class Self>
-TweenManager* TweenHandle<Self>::Manager() const {
+TweenPool* TweenHandle<Self>::Manager() const {
   TweenManager* m = TweenManager::Instance();
-  return m && m->Resolve(_index, _generation, _serial) ? m : nullptr;
+  if (!m) return nullptr;
+  TweenPool& pool = m->pool();
+  return pool.Resolve(_index, _generation, _serial) ? &pool : nullptr;
 }
 
 template <class Self>
 Self& TweenHandle<Self>::SetEase(Ease ease) {
-  if (TweenManager* m = Manager()) m->Hot(_index).ease = ease;
+  if (TweenPool* m = Manager()) m->Hot(_index).ease = ease;
   return self();
 }
 
 template <class Self>
 Self& TweenHandle<Self>::SetEase(std::function<float(float)> ease) {
-  if (TweenManager* m = Manager()) {
+  if (TweenPool* m = Manager()) {
     if (!ease) {
       Debug::LogError("tween: SetEase with an empty function; keeping the current ease");
       return self();
@@ -39,19 +42,19 @@ Self& TweenHandle<Self>::SetEase(std::function<float(float)> ease) {
 
 template <class Self>
 Self& TweenHandle<Self>::SetLoops(int loops, LoopType type) {
-  if (TweenManager* m = Manager()) m->SetLoops(_index, loops, type);
+  if (TweenPool* m = Manager()) m->SetLoops(_index, loops, type);
   return self();
 }
 
 template <class Self>
 Self& TweenHandle<Self>::SetDelay(float seconds) {
-  if (TweenManager* m = Manager()) m->SetDelay(_index, seconds);
+  if (TweenPool* m = Manager()) m->SetDelay(_index, seconds);
   return self();
 }
 
 template <class Self>
 Self& TweenHandle<Self>::SetTimeMode(TimeMode mode) {
-  if (TweenManager* m = Manager()) {
+  if (TweenPool* m = Manager()) {
     TweenHot& h = m->Hot(_index);
     if (mode == TimeMode::Unscaled)
       h.flags |= kUnscaled;
@@ -63,7 +66,7 @@ Self& TweenHandle<Self>::SetTimeMode(TimeMode mode) {
 
 template <class Self>
 Self& TweenHandle<Self>::SetTarget(const Object& target) {
-  if (TweenManager* m = Manager()) {
+  if (TweenPool* m = Manager()) {
     TweenHot& h = m->Hot(_index);
     if (h.kind >= TweenKind::Position)
       Debug::LogError("tween: SetTarget on a transform tween; its target is its transform");
@@ -75,7 +78,7 @@ Self& TweenHandle<Self>::SetTarget(const Object& target) {
 
 template <class Self>
 Self& TweenHandle<Self>::SetAutoKill(bool autoKill) {
-  if (TweenManager* m = Manager()) {
+  if (TweenPool* m = Manager()) {
     TweenHot& h = m->Hot(_index);
     if (autoKill)
       h.flags |= kAutoKill;
@@ -87,39 +90,39 @@ Self& TweenHandle<Self>::SetAutoKill(bool autoKill) {
 
 template <class Self>
 Self& TweenHandle<Self>::OnComplete(std::function<void()> callback) {
-  if (TweenManager* m = Manager()) m->Cold(_index).onComplete = std::move(callback);
+  if (TweenPool* m = Manager()) m->Cold(_index).onComplete = std::move(callback);
   return self();
 }
 
 template <class Self>
 Self& TweenHandle<Self>::OnKill(std::function<void()> callback) {
-  if (TweenManager* m = Manager()) m->Cold(_index).onKill = std::move(callback);
+  if (TweenPool* m = Manager()) m->Cold(_index).onKill = std::move(callback);
   return self();
 }
 
 template <class Self>
 void TweenHandle<Self>::Pause() {
-  if (TweenManager* m = Manager()) m->Pause(_index);
+  if (TweenPool* m = Manager()) m->Pause(_index);
 }
 
 template <class Self>
 void TweenHandle<Self>::Play() {
-  if (TweenManager* m = Manager()) m->Play(_index);
+  if (TweenPool* m = Manager()) m->Play(_index);
 }
 
 template <class Self>
 void TweenHandle<Self>::Restart() {
-  if (TweenManager* m = Manager()) m->Restart(_index);
+  if (TweenPool* m = Manager()) m->Restart(_index);
 }
 
 template <class Self>
 void TweenHandle<Self>::Complete() {
-  if (TweenManager* m = Manager()) m->Complete(_index, false);
+  if (TweenPool* m = Manager()) m->Complete(_index, false);
 }
 
 template <class Self>
 void TweenHandle<Self>::Kill(bool complete) {
-  if (TweenManager* m = Manager()) m->KillSlot(_index, complete);
+  if (TweenPool* m = Manager()) m->KillSlot(_index, complete);
 }
 
 template <class Self>
@@ -129,25 +132,25 @@ bool TweenHandle<Self>::IsActive() const {
 
 template <class Self>
 bool TweenHandle<Self>::IsPlaying() const {
-  TweenManager* m = Manager();
+  TweenPool* m = Manager();
   return m && !(m->Hot(_index).flags & (kPaused | kCompleted));
 }
 
 template <class Self>
 bool TweenHandle<Self>::IsComplete() const {
-  TweenManager* m = Manager();
+  TweenPool* m = Manager();
   return m && (m->Hot(_index).flags & kCompleted);
 }
 
 template <class Self>
 float TweenHandle<Self>::Elapsed() const {
-  TweenManager* m = Manager();
+  TweenPool* m = Manager();
   return m ? static_cast<float>(m->Hot(_index).elapsed) : 0.0f;
 }
 
 template <class Self>
 float TweenHandle<Self>::Duration() const {
-  TweenManager* m = Manager();
+  TweenPool* m = Manager();
   return m ? m->Hot(_index).duration : 0.0f;
 }
 

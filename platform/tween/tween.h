@@ -86,9 +86,10 @@ inline constexpr double kTimeEpsilon = 1e-5;  // seconds
 
 class Tween;
 class Sequence;
-class TweenManager;
 
 namespace detail {
+
+class TweenPool;  // detail/tween_pool.h
 
 // The operations shared by Tween and Sequence handles. Setters return the
 // handle for chaining; they are meant for the moment of creation (a tween
@@ -157,14 +158,14 @@ class TweenHandle {
   TweenHandle() = default;
   TweenHandle(std::uint32_t index, std::uint32_t generation, std::uint32_t serial)
       : _index(index), _generation(generation), _serial(serial) {}
-  TweenManager* Manager() const;
+  TweenPool* Manager() const;  // the live pool holding this tween, or nullptr
   Self& self() { return static_cast<Self&>(*this); }
 
   std::uint32_t _index = 0;
   std::uint32_t _generation = 0;  // 0: empty handle
   std::uint32_t _serial = 0;      // which manager made it
 
-  friend class engine::TweenManager;
+  friend class TweenPool;
 };
 
 }  // namespace detail
@@ -176,7 +177,7 @@ class Tween : public detail::TweenHandle<Tween> {
   Tween(const Sequence& sequence);
 
  private:
-  friend class TweenManager;
+  friend class detail::TweenPool;
   using TweenHandle::TweenHandle;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/tween/detail/tween_pool.h"
 
 namespace engine {
 
@@ -40,9 +41,10 @@ Vector3 PunchOffset(Vector3 punch, float e, float vibrato, float elasticity) {
 
 }  // namespace
 
-TweenManager::TweenManager(World& world) : _world(world), _serial(++g_nextSerial) {
+TweenManager::TweenManager(World& world)
+    : _world(world), _pool(std::make_unique<TweenPool>(world, ++g_nextSerial)) {
   g_instance = this;
-  _hook = world.AddHook(FramePhase::Tweens, 0, [this] { Update(); });
+  _hook = world.AddHook(frame_slot::kTweens, [this] { Update(); });
 }
 
 TweenManager::~TweenManager() {
@@ -52,9 +54,16 @@ TweenManager::~TweenManager() {
 
 TweenManager* TweenManager::Instance() { return g_instance; }
 
+int TweenManager::Kill(ObjectId target, bool complete) { return _pool->Kill(target, complete); }
+int TweenManager::KillAll(bool complete) { return _pool->KillAll(complete); }
+bool TweenManager::IsTweening(ObjectId target) const { return _pool->IsTweening(target); }
+int TweenManager::ActiveCount() const { return _pool->ActiveCount(); }
+std::size_t TweenManager::PoolSize() const { return _pool->PoolSize(); }
+void TweenManager::Update() { _pool->Update(); }
+
 // --- Slots ------------------------------------------------------------------
 
-std::uint32_t TweenManager::Allocate(TweenKind kind, float duration, ObjectId target) {
+std::uint32_t TweenPool::Allocate(TweenKind kind, float duration, ObjectId target) {
   std::uint32_t slot;
   if (!_free.empty()) {
     slot = _free.back();
@@ -89,9 +98,9 @@ std::uint32_t TweenManager::Allocate(TweenKind kind, float duration, ObjectId ta
   return slot;
 }
 
-void TweenManager::Register(std::uint32_t slot) { (_updating ? _pending : _roots).push_back(slot); }
+void TweenPool::Register(std::uint32_t slot) { (_updating ? _pending : _roots).push_back(slot); }
 
-void TweenManager::MarkKilled(std::uint32_t slot) {
+void TweenPool::MarkKilled(std::uint32_t slot) {
   TweenHot& h = Hot(slot);
   if (h.flags & kKilled) return;
   h.flags |= kKilled;
@@ -100,7 +109,7 @@ void TweenManager::MarkKilled(std::uint32_t slot) {
   if (Cold(slot).onKill) RunCallback(Cold(slot).onKill);
 }
 
-void TweenManager::Release(std::uint32_t slot) {
+void TweenPool::Release(std::uint32_t slot) {
   TweenCold& c = Cold(slot);
   for (const SequenceChild& child : c.children) Release(child.slot);
   c.children.clear();
@@ -114,7 +123,7 @@ void TweenManager::Release(std::uint32_t slot) {
   _free.push_back(slot);
 }
 
-void TweenManager::Sweep() {
+void TweenPool::Sweep() {
   if (!_dirty) return;
   _dirty = false;
   // Stale entries go first; slots are recycled only afterwards, so no entry
@@ -135,13 +144,13 @@ void TweenManager::Sweep() {
   _released.clear();
 }
 
-Tween TweenManager::TweenHandleOf(std::uint32_t slot) const { return Tween(slot, Cold(slot).generation, _serial); }
+Tween TweenPool::TweenHandleOf(std::uint32_t slot) const { return Tween(slot, Cold(slot).generation, _serial); }
 
-Sequence TweenManager::SequenceHandleOf(std::uint32_t slot) const {
+Sequence TweenPool::SequenceHandleOf(std::uint32_t slot) const {
   return Sequence(slot, Cold(slot).generation, _serial);
 }
 
-TweenHot* TweenManager::Resolve(std::uint32_t index, std::uint32_t generation, std::uint32_t serial) {
+TweenHot* TweenPool::Resolve(std::uint32_t index, std::uint32_t generation, std::uint32_t serial) {
   if (serial != _serial || generation == 0 || index >= _count) return nullptr;
   if (Cold(index).generation != generation) return nullptr;
   TweenHot& h = Hot(index);
@@ -150,7 +159,7 @@ TweenHot* TweenManager::Resolve(std::uint32_t index, std::uint32_t generation, s
 
 // --- Creation ---------------------------------------------------------------
 
-std::uint32_t TweenManager::CreateValue(ObjectId target, std::function<Vector4()> getter,
+std::uint32_t TweenPool::CreateValue(ObjectId target, std::function<Vector4()> getter,
                                         std::function<void(const Vector4&)> setter, Vector4 from, Vector4 to,
                                         float duration) {
   std::uint32_t slot = Allocate(TweenKind::Value, Sanitize(duration, "a value tween's duration"), target);
@@ -164,7 +173,7 @@ std::uint32_t TweenManager::CreateValue(ObjectId target, std::function<Vector4()
   return slot;
 }
 
-std::uint32_t TweenManager::CreateTransform(TweenKind kind, Transform& target, Vector4 to, float duration,
+std::uint32_t TweenPool::CreateTransform(TweenKind kind, Transform& target, Vector4 to, float duration,
                                             std::uint16_t axisFlags) {
   assert(IsTransformKind(kind) && "CreateTransform needs a transform tween kind");
   std::uint32_t slot = Allocate(kind, Sanitize(duration, "a transform tween's duration"), target.GetInstanceId());
@@ -175,14 +184,14 @@ std::uint32_t TweenManager::CreateTransform(TweenKind kind, Transform& target, V
   return slot;
 }
 
-std::uint32_t TweenManager::CreateCallback(float delay, std::function<void()> callback, ObjectId target) {
+std::uint32_t TweenPool::CreateCallback(float delay, std::function<void()> callback, ObjectId target) {
   std::uint32_t slot = Allocate(TweenKind::Callback, Sanitize(delay, "a delayed call's delay"), target);
   Cold(slot).onComplete = std::move(callback);
   Register(slot);
   return slot;
 }
 
-std::uint32_t TweenManager::CreateSequence() {
+std::uint32_t TweenPool::CreateSequence() {
   std::uint32_t slot = Allocate(TweenKind::Sequence, 0, ObjectId{});
   Hot(slot).ease = Ease::Linear;
   Register(slot);
@@ -191,7 +200,7 @@ std::uint32_t TweenManager::CreateSequence() {
 
 // --- Settings and control -----------------------------------------------------
 
-void TweenManager::SetLoops(std::uint32_t slot, int loops, LoopType type) {
+void TweenPool::SetLoops(std::uint32_t slot, int loops, LoopType type) {
   TweenHot& h = Hot(slot);
   if (h.flags & kNested) {
     Debug::LogError("tween: SetLoops on a tween already inside a sequence; set loops before adding it");
@@ -204,7 +213,7 @@ void TweenManager::SetLoops(std::uint32_t slot, int loops, LoopType type) {
     h.flags &= ~kYoyo;
 }
 
-void TweenManager::SetDelay(std::uint32_t slot, float seconds) {
+void TweenPool::SetDelay(std::uint32_t slot, float seconds) {
   TweenHot& h = Hot(slot);
   if (h.flags & kNested) {
     Debug::LogError("tween: SetDelay on a tween already inside a sequence; place it with Insert instead");
@@ -224,13 +233,13 @@ void TweenManager::SetDelay(std::uint32_t slot, float seconds) {
     h.flags &= ~kHasDelay;
 }
 
-void TweenManager::Pause(std::uint32_t slot) {
+void TweenPool::Pause(std::uint32_t slot) {
   if (!(Hot(slot).flags & kNested)) Hot(slot).flags |= kPaused;
 }
 
-void TweenManager::Play(std::uint32_t slot) { Hot(slot).flags &= ~kPaused; }
+void TweenPool::Play(std::uint32_t slot) { Hot(slot).flags &= ~kPaused; }
 
-void TweenManager::Restart(std::uint32_t slot) {
+void TweenPool::Restart(std::uint32_t slot) {
   TweenHot& h = Hot(slot);
   if (h.flags & kNested) {
     Debug::LogError("tween: Restart on a tween inside a sequence; restart the sequence");
@@ -260,7 +269,7 @@ void TweenManager::Restart(std::uint32_t slot) {
   MarkFresh(h, c);
 }
 
-void TweenManager::MarkFresh(TweenHot& h, TweenCold& c) const {
+void TweenPool::MarkFresh(TweenHot& h, TweenCold& c) const {
   // Made during a frame: the first update in this same frame plays 0 s (see
   // Update). Between frames the next frame's delta counts in full.
   if (_world.InFrame()) {
@@ -271,7 +280,7 @@ void TweenManager::MarkFresh(TweenHot& h, TweenCold& c) const {
   }
 }
 
-void TweenManager::KillSlot(std::uint32_t slot, bool complete) {
+void TweenPool::KillSlot(std::uint32_t slot, bool complete) {
   TweenHot& h = Hot(slot);
   if (h.flags & kKilled) return;
   if (h.flags & kNested) {
@@ -284,7 +293,7 @@ void TweenManager::KillSlot(std::uint32_t slot, bool complete) {
     MarkKilled(slot);
 }
 
-void TweenManager::Complete(std::uint32_t slot, bool thenKill) {
+void TweenPool::Complete(std::uint32_t slot, bool thenKill) {
   TweenHot& h = Hot(slot);
   if (h.flags & kKilled) return;
   if (h.flags & kNested) {
@@ -320,7 +329,7 @@ void TweenManager::Complete(std::uint32_t slot, bool thenKill) {
   if (alive) Finish(slot, thenKill);
 }
 
-void TweenManager::Finish(std::uint32_t slot, bool thenKill) {
+void TweenPool::Finish(std::uint32_t slot, bool thenKill) {
   TweenHot& h = Hot(slot);
   h.flags |= kCompleted;
   if (Cold(slot).onComplete) RunCallback(Cold(slot).onComplete);
@@ -329,7 +338,7 @@ void TweenManager::Finish(std::uint32_t slot, bool thenKill) {
   if ((h.flags & kAutoKill) || thenKill) MarkKilled(slot);
 }
 
-int TweenManager::Kill(ObjectId target, bool complete) {
+int TweenPool::Kill(ObjectId target, bool complete) {
   if (!target) return 0;
   int n = 0;
   for (auto* list : {&_roots, &_pending})
@@ -343,7 +352,7 @@ int TweenManager::Kill(ObjectId target, bool complete) {
   return n;
 }
 
-int TweenManager::KillAll(bool complete) {
+int TweenPool::KillAll(bool complete) {
   int n = 0;
   for (auto* list : {&_roots, &_pending})
     for (std::size_t i = 0; i < list->size(); ++i) {
@@ -355,7 +364,7 @@ int TweenManager::KillAll(bool complete) {
   return n;
 }
 
-bool TweenManager::IsTweening(ObjectId target) const {
+bool TweenPool::IsTweening(ObjectId target) const {
   if (!target) return false;
   for (auto* list : {&_roots, &_pending})
     for (std::uint32_t slot : *list) {
@@ -365,7 +374,7 @@ bool TweenManager::IsTweening(ObjectId target) const {
   return false;
 }
 
-int TweenManager::ActiveCount() const {
+int TweenPool::ActiveCount() const {
   int n = 0;
   for (auto* list : {&_roots, &_pending})
     for (std::uint32_t slot : *list)
@@ -375,7 +384,7 @@ int TweenManager::ActiveCount() const {
 
 // --- The update pass ---------------------------------------------------------------
 
-void TweenManager::Update() {
+void TweenPool::Update() {
   if (_roots.empty() && _pending.empty()) return;
   _updating = true;
   const World::Clock& clock = _world.clock;
@@ -434,7 +443,7 @@ void TweenManager::Update() {
   Sweep();
 }
 
-void TweenManager::Advance(std::uint32_t slot) {
+void TweenPool::Advance(std::uint32_t slot) {
   TweenHot& h = Hot(slot);
   const double total = TotalTime(h);
   const bool done = h.elapsed + kTimeEpsilon >= total;
@@ -457,9 +466,9 @@ void TweenManager::Advance(std::uint32_t slot) {
   }
 }
 
-bool TweenManager::RootKilled() const { return _hasCurrentRoot && (Hot(_currentRoot).flags & kKilled); }
+bool TweenPool::RootKilled() const { return _hasCurrentRoot && (Hot(_currentRoot).flags & kKilled); }
 
-bool TweenManager::RunCallback(std::function<void()>& callback) {
+bool TweenPool::RunCallback(std::function<void()>& callback) {
   // Moved out while it runs, so the callback may replace itself safely.
   std::function<void()> fn = std::move(callback);
   callback = nullptr;
@@ -468,13 +477,13 @@ bool TweenManager::RunCallback(std::function<void()>& callback) {
   return !RootKilled();
 }
 
-bool TweenManager::Goto(std::uint32_t slot, double time, bool fire, bool backward) {
+bool TweenPool::Goto(std::uint32_t slot, double time, bool fire, bool backward) {
   if (Hot(slot).kind == TweenKind::Sequence) return GotoSequence(slot, time, fire);
   GotoLeaf(slot, time, backward);
   return !RootKilled();
 }
 
-float TweenManager::Progress(const TweenHot& h, double time, bool backward) const {
+float TweenPool::Progress(const TweenHot& h, double time, bool backward) const {
   const double length = h.duration;
   if (length <= 0) return backward ? 0.0f : 1.0f;
   double t;
@@ -491,13 +500,13 @@ float TweenManager::Progress(const TweenHot& h, double time, bool backward) cons
   return static_cast<float>(t / length);
 }
 
-float TweenManager::Eased(std::uint32_t slot, Ease ease, float p) const {
+float TweenPool::Eased(std::uint32_t slot, Ease ease, float p) const {
   if (ease != Ease::Curve) return Evaluate(ease, p);
   const auto& custom = Cold(slot).customEase;
   return custom ? custom(p) : p;
 }
 
-void TweenManager::StartLeaf(std::uint32_t slot, Object* target) {
+void TweenPool::StartLeaf(std::uint32_t slot, Object* target) {
   TweenHot& h = Hot(slot);
   h.flags |= kStarted;
   auto* t = IsTransformKind(h.kind) ? static_cast<Transform*>(target) : nullptr;
@@ -518,7 +527,7 @@ void TweenManager::StartLeaf(std::uint32_t slot, Object* target) {
   }
 }
 
-void TweenManager::GotoLeaf(std::uint32_t slot, double time, bool backward) {
+void TweenPool::GotoLeaf(std::uint32_t slot, double time, bool backward) {
   TweenHot& h = Hot(slot);
   Object* target = nullptr;
   if (h.target) {
@@ -533,7 +542,7 @@ void TweenManager::GotoLeaf(std::uint32_t slot, double time, bool backward) {
   Render(slot, h, target, Eased(slot, h.ease, Progress(h, time, backward)));
 }
 
-void TweenManager::Render(std::uint32_t slot, TweenHot& h, Object* target, float e) {
+void TweenPool::Render(std::uint32_t slot, TweenHot& h, Object* target, float e) {
   auto* t = IsTransformKind(h.kind) ? static_cast<Transform*>(target) : nullptr;
   switch (h.kind) {
     case TweenKind::Value: {

@@ -80,11 +80,8 @@ template <class T, class Setter>
 std::function<void(const Vector4&)> WrapSetter(Setter&& setter) {
   return [s = std::forward<Setter>(setter)](const Vector4& v) { s(ValueTraits<T>::Unpack(v)); };
 }
-inline Tween MakeValue(ObjectId target, std::function<Vector4()> getter, std::function<void(const Vector4&)> setter,
-                       Vector4 from, Vector4 to, float duration) {
-  TweenManager& m = World::Current().GetService<TweenManager>();
-  return m.TweenHandleOf(m.CreateValue(target, std::move(getter), std::move(setter), from, to, duration));
-}
+Tween MakeValue(ObjectId target, std::function<Vector4()> getter, std::function<void(const Vector4&)> setter,
+                Vector4 from, Vector4 to, float duration);
 }  // namespace detail
 
 // From the getter's value at the first update to `to` over `duration` s.

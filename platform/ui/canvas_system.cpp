@@ -66,11 +66,11 @@ std::uint8_t Scale(std::uint8_t v, float k) {
 CanvasSystem::CanvasSystem(World& world) : _world(world) {
   RegisterSpriteLoader();
   world.GetService<EventSystem>();
-  _hooks.push_back(world.AddHook(FramePhase::AfterLateUpdate, kLayoutOrder, [this] {
+  _hooks.push_back(world.AddHook(frame_slot::kUiLayout, [this] {
     for (Canvas* c : _canvases)
       if (c->isActiveAndEnabled()) c->UpdateScaling();
   }));
-  _hooks.push_back(world.AddHook(FramePhase::Render, kDrawOrder, [this] { Draw(); }));
+  _hooks.push_back(world.AddHook(frame_slot::kUiDraw, [this] { Draw(); }));
 }
 
 CanvasSystem::~CanvasSystem() {

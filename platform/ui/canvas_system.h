@@ -50,8 +50,8 @@ struct CanvasEntry {
 
 class CanvasSystem : public WorldService {
  public:
-  static constexpr int kLayoutOrder = 100;                        // FramePhase::AfterLateUpdate
-  static constexpr int kDrawOrder = RenderSystem::kOverlayOrder;  // FramePhase::Render
+  static constexpr int kLayoutOrder = frame_slot::kUiLayout.order;  // FramePhase::AfterLateUpdate
+  static constexpr int kDrawOrder = frame_slot::kUiDraw.order;      // FramePhase::Render
 
   explicit CanvasSystem(World& world);
   ~CanvasSystem() override;

@@ -22,8 +22,8 @@ constexpr float kRefreshSeconds = 0.25f;
 DebugOverlay::DebugOverlay(World& world) : _world(world) {
   world.GetService<DebugPanel>();
   // Right after input sampling, so the toggle is seen in the frame it happens.
-  _inputHook = world.AddHook(FramePhase::Input, InputSystem::kSampleOrder + 10, [this] { Poll(); });
-  _refreshHook = world.AddHook(FramePhase::AfterLateUpdate, 900, [this] { Refresh(); });
+  _inputHook = world.AddHook(frame_slot::kDebugOverlayInput, [this] { Poll(); });
+  _refreshHook = world.AddHook(frame_slot::kDebugOverlayRefresh, [this] { Refresh(); });
 }
 
 DebugOverlay::~DebugOverlay() {

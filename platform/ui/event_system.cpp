@@ -26,7 +26,7 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
 }  // namespace
 
 EventSystem::EventSystem(World& world) : _world(world) {
-  _hook = world.AddHook(FramePhase::Input, kProcessOrder, [this] { Process(); });
+  _hook = world.AddHook(frame_slot::kUiEvents, [this] { Process(); });
 }
 
 EventSystem::~EventSystem() { _world.RemoveHook(_hook); }

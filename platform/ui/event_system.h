@@ -38,7 +38,7 @@ struct Touch;
 
 class EventSystem : public WorldService {
  public:
-  static constexpr int kProcessOrder = InputSystem::kSampleOrder + 10;  // FramePhase::Input
+  static constexpr int kProcessOrder = frame_slot::kUiEvents.order;  // FramePhase::Input
   static constexpr int kMousePointerId = -1;
 
   explicit EventSystem(World& world);

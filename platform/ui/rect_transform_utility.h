@@ -5,7 +5,7 @@
 // space is screen pixels.
 
 #include "platform/core/math.h"
-#include "platform/physics/ray.h"
+#include "platform/core/ray.h"
 
 namespace engine {
 

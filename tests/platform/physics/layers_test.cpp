@@ -14,7 +14,7 @@ using engine::PhysicsLayers;
 
 class LayersTest : public testing::Test {
  protected:
-  void TearDown() override { PhysicsLayers::Load(PhysicsLayers::DefaultPath()); }
+  void TearDown() override { EXPECT_TRUE(PhysicsLayers::Load(PhysicsLayers::DefaultPath())); }
   testing_support::TestWorld tw;
 };
 
