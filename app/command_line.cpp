@@ -33,6 +33,7 @@ std::string Usage() {
          "  --screenshot FILE     write the last frame as PNG\n"
          "  --log-file FILE       copy of the engine log\n"
          "  --trace               add trace lines to the log\n"
+         "  --stats               at exit, one line of frame times and heap allocations per frame\n"
          "  --window WxH          window size\n"
          "  --record FILE.mp4     write every frame and the recording's sound track to an MP4 video\n"
          "  --save-input FILE     write this session's input as an input script\n"
@@ -58,6 +59,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--stats") {
+      o.stats = true;
     } else if (a == "--frames") {
       if (!value(v) || !ParseInt(v, 0, 1LL << 40, n)) return fail("--frames needs a count of frames");
       o.frames = static_cast<int>(std::min<long long>(n, 2000000000));

@@ -22,6 +22,7 @@ struct Options {
   std::string screenshot;
   std::string logFile;
   bool trace = false;
+  bool stats = false;         // print FrameStats' line at exit
   int windowWidth = 540, windowHeight = 960;
   std::string record;             // MP4 file every frame (and the recording's sound track) goes to
   std::string saveInput;          // input script the session's taps are written to

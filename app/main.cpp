@@ -1,6 +1,7 @@
 // quorvel-game: plays the game in a window, or headless at a fixed frame
 // time as fast as the CPU allows.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +15,11 @@
 
 #include "app/autoplay_bot.h"
 #include "app/command_line.h"
+#include "app/frame_stats.h"
 #include "app/game_setup.h"
+#include "app/heap_counter.h"
 #include "app/input_script_writer.h"
+#include "app/load_watch.h"
 #include "app/recording_setup.h"
 #include "app/sound_track.h"
 #include "app/video_writer.h"
@@ -135,7 +139,12 @@ int RunGame(const app::Options& options) {
   // A saved session replays headless at the fixed frame time: play it at that time too.
   const float fixedDelta = options.dtGiven || options.headless || inputWriter ? options.dt : 0.0f;
   float frameTime = options.dt;
+  // The first 60 frames warm up (first uses of text, pools, caches).
+  app::FrameStats stats(60);
+  app::LoadWatch loads;
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t allocations = app::HeapAllocations();
     display.PollEvents();
     if (engine::Application::quitRequested()) break;
     world.Step(fixedDelta > 0 ? fixedDelta : frameTime);
@@ -147,8 +156,11 @@ int RunGame(const app::Options& options) {
         return 1;
       }
     }
-    if (bot && bot->Finished()) break;
-    frameTime = display.Present();
+    const bool finished = bot && bot->Finished();
+    if (!finished) frameTime = display.Present();
+    stats.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+              app::HeapAllocations() - allocations, loads.TakeLoading());
+    if (finished) break;
   }
   if (recorder) {
     std::string error;
@@ -163,6 +175,7 @@ int RunGame(const app::Options& options) {
   }
   if (!options.screenshot.empty() && !display.SaveScreenshot(options.screenshot)) return 1;
   if (bot) bot->PrintSummary();
+  if (options.stats) std::printf("%s\n", stats.Line().c_str());
   engine::PlayerPrefs::Close();
   if (bot && bot->NoPlayableLevel()) {
     std::fprintf(stderr, "quorvel-game: autoplay: no level can be played (the level list is empty or no entry can be created)\n");

@@ -123,7 +123,13 @@ TEST(PostProcessProfileTest, DataFileSetsParametersAndNamesCustomEffects) {
       "vignette": {"enabled": {"value": true, "overrideState": true},
                    "intensity": {"value": 0.4, "overrideState": true},
                    "color": {"value": "#102030"}},
-      "customEffects": ["Quorvel/SobelOutline", "Studio/NoSuchEffect"]}})";
+      "customEffects": ["Quorvel/SobelOutline", "Studio/NoSuchEffect"],
+      "customParameters": [
+        {"effect": "Quorvel/SobelOutline", "parameter": "enabled", "value": [1]},
+        {"effect": "Quorvel/SobelOutline", "parameter": "outlineColor", "value": [0.1, 0.2, 0.3]},
+        {"effect": "Quorvel/SobelOutline", "parameter": "sobelResolution", "value": [1, 2]},
+        {"effect": "Quorvel/SobelOutline", "parameter": "thickness", "value": [1]},
+        {"effect": "Studio/NoSuchEffect", "parameter": "enabled", "value": [1]}]}})";
   engine::DataFileResult r = engine::DataFile::Parse(text, "profile.json", nullptr);
   ASSERT_TRUE(r.ok()) << r.error;
   auto* profile = dynamic_cast<PostProcessProfile*>(r.content.asset.get());
@@ -136,11 +142,17 @@ TEST(PostProcessProfileTest, DataFileSetsParametersAndNamesCustomEffects) {
 
   auto* outline = profile->GetSetting<engine::SobelOutline>();
   ASSERT_NE(outline, nullptr);
-  EXPECT_FLOAT_EQ(outline->sobelResolution.value, 0.6f);
-  EXPECT_FALSE(outline->enabled.overrideState);
+  EXPECT_TRUE(outline->enabled.value && outline->enabled.overrideState);
+  EXPECT_EQ(outline->outlineColor.value, (Color{0.1f, 0.2f, 0.3f, 1}));
+  EXPECT_TRUE(outline->outlineColor.overrideState);
+  EXPECT_FLOAT_EQ(outline->sobelResolution.value, 0.6f) << "two numbers do not fit a float";
+  EXPECT_FALSE(outline->sobelResolution.overrideState);
   EXPECT_EQ(tw.CountLogs("no custom effect named 'Studio/NoSuchEffect'"), 1);
+  EXPECT_EQ(tw.CountLogs("'Quorvel/SobelOutline.sobelResolution' has 2 numbers"), 1);
+  EXPECT_EQ(tw.CountLogs("'Quorvel/SobelOutline.thickness' is no parameter"), 1);
+  EXPECT_EQ(tw.CountLogs("'Studio/NoSuchEffect.enabled' names no effect"), 1);
   profile->GetSetting<engine::SobelOutline>();
-  EXPECT_EQ(tw.CountLogs("no custom effect named"), 1) << "reported once";
+  EXPECT_EQ(tw.CountLogs(engine::LogType::Error), 4) << "each reported once";
   EXPECT_EQ(&profile->AddSettings<engine::SobelOutline>(), outline) << "one per type";
 
   PostProcessProfile copy(*profile);
