@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
+#include "platform/render/render_system.h"
 #include "platform/window/display.h"
 #include "platform/services/player_prefs.h"
 
@@ -44,11 +45,19 @@ int Run(const app::Options& options) {
   std::unique_ptr<app::AutoplayBot> bot;
   if (options.autoplay > 0) bot = std::make_unique<app::AutoplayBot>(world, options.autoplay);
 
+  // A headless screenshot of a run of known length draws only the frame it
+  // keeps: every other frame runs in full (layout, particles, everything the
+  // game reads) but issues no GL work. Runs that may end early (autoplay,
+  // no frame count) draw every frame, so the last one is always there.
+  engine::RenderSystem& render = world.GetService<engine::RenderSystem>();
+  const bool drawLastOnly = options.headless && !options.screenshot.empty() && options.frames > 0 && !bot;
+
   const float fixedDelta = options.dtGiven || options.headless ? options.dt : 0.0f;
   float frameTime = options.dt;
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     display.PollEvents();
     if (engine::Application::quitRequested()) break;
+    if (drawLastOnly) render.renderingEnabled = frame == options.frames - 1;
     world.Step(fixedDelta > 0 ? fixedDelta : frameTime);
     if (bot && bot->Finished()) break;
     frameTime = display.Present();
