@@ -1,10 +1,14 @@
 #include "app/game_setup.h"
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/reflect/layer_names.h"
 #include "platform/services/debug_options.h"
@@ -31,6 +35,22 @@ bool LoadGame(engine::World& world) {
   world.GetService<engine::DebugPanel>().AddOptionsContainer(std::make_shared<engine::DebugOptionsContainer>("Game"));
   world.GetService<engine::DebugOverlay>();
   return true;
+}
+
+void TraceTaps(engine::World& world) {
+  world.AddHook(engine::FramePhase::Input, engine::InputSystem::kSampleOrder + 1, [] {
+    if (!engine::Debug::TraceEnabled()) return;
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+      const engine::Touch touch = engine::Input::GetTouch(i);
+      const char* what = touch.phase == engine::TouchPhase::Began ? "down"
+                         : touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled
+                             ? "up"
+                             : nullptr;
+      if (!what) continue;
+      engine::Debug::Trace(std::string("tap ") + what + " " + std::to_string(std::lround(touch.position.x)) + " " +
+                           std::to_string(std::lround(touch.position.y)));
+    }
+  });
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // time as fast as the CPU allows.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ int Run(const app::Options& options) {
     world.GetService<engine::InputSystem>().PlayScript(std::move(*script));
   }
   if (!app::LoadGame(world)) return 1;
+  app::TraceTaps(world);
 
   std::unique_ptr<app::AutoplayBot> bot;
   if (options.autoplay > 0) bot = std::make_unique<app::AutoplayBot>(world, options.autoplay);
@@ -97,6 +99,8 @@ int main(int argc, char** argv) {
   engine::Debug::SetTraceEnabled(options.trace);
   engine::Random::InitState(options.seed);
   engine::Application::SetHeadless(options.headless);
+  // Headless runs are silent: the game's sounds play into SDL's dummy driver.
+  if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
   engine::PlayerPrefs::Open(options.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir()
                                                    : std::filesystem::path(options.dataDir));
   return Run(options);

@@ -18,7 +18,10 @@ LEVEL_NAMES = os.environ.get('LEVELS', ' '.join([
 ])).split()
 
 # The can roll's panel (accuracy bar and hint) and the coin counter with its pool.
-CAN_ROLL_PANEL = json.loads(r'''{"name": "CanRollPanel", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}}, {"type": "CanvasGroup", "fields": {}}, {"type": "CanRollPanel", "fields": {"accuracyMechanicWidget": "Game/UI/GameplayPanel/CanRollPanel/AccuracyBar"}}], "children": [{"name": "Hint", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5], "sizeDelta": [1000, 100], "anchoredPosition": [0, 200]}}, {"type": "Text", "fields": {"text": "TAP when the pin is in the green!", "font": "DejaVuSans-Bold", "fontSize": 52, "color": "#3D3A63", "alignment": "MiddleCenter", "raycastTarget": false}}]}, {"name": "AccuracyBar", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5], "sizeDelta": [840, 90], "anchoredPosition": [0, 1560]}}, {"type": "AccuracyEdited", "fields": {"gradientColorImage": "Game/UI/GameplayPanel/CanRollPanel/AccuracyBar/Bar", "pinImage": "Game/UI/GameplayPanel/CanRollPanel/AccuracyBar/Bar/Pin", "correctAreaSolidifyFactor": 0.5}}], "children": [{"name": "Bar", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [800, 56], "anchoredPosition": [0, 0]}}, {"type": "Quorvel.UI.Widgets.GradientColorImage", "fields": {"sprite": "sprite:sprites/ui/rounded_button", "type": "Sliced"}}], "children": [{"name": "Pin", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [22, 110], "anchoredPosition": [-244, 13]}}, {"type": "Image", "fields": {"color": "#3D3A63"}}]}]}]}]}''')
+# Only a perfect score (1) rolls the can far enough to win, so the bar's green
+# band is exactly the perfect area: width 0.125 all at full score (solidify 1),
+# painted with crisp edges, and the hint's "in the green" is the truth.
+CAN_ROLL_PANEL = json.loads(r'''{"name": "CanRollPanel", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}}, {"type": "CanvasGroup", "fields": {}}, {"type": "CanRollPanel", "fields": {"accuracyMechanicWidget": "Game/UI/GameplayPanel/CanRollPanel/AccuracyBar"}}], "children": [{"name": "Hint", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5], "sizeDelta": [1000, 100], "anchoredPosition": [0, 200]}}, {"type": "Text", "fields": {"text": "TAP when the pin is in the green!", "font": "DejaVuSans-Bold", "fontSize": 52, "color": "#3D3A63", "alignment": "MiddleCenter", "raycastTarget": false}}]}, {"name": "AccuracyBar", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0.5], "sizeDelta": [840, 90], "anchoredPosition": [0, 1560]}}, {"type": "AccuracyEdited", "fields": {"gradientColorImage": "Game/UI/GameplayPanel/CanRollPanel/AccuracyBar/Bar", "pinImage": "Game/UI/GameplayPanel/CanRollPanel/AccuracyBar/Bar/Pin", "correctAreaWidth": 0.125, "correctAreaSolidifyFactor": 1}}], "children": [{"name": "Bar", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [800, 56], "anchoredPosition": [0, 0]}}, {"type": "Quorvel.UI.Widgets.GradientColorImage", "fields": {"sprite": "sprite:sprites/ui/rounded_button", "type": "Sliced"}}], "children": [{"name": "Pin", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [22, 110], "anchoredPosition": [-244, 13]}}, {"type": "Image", "fields": {"color": "#3D3A63"}}]}]}]}]}''')
 COIN_COUNTER = json.loads(r'''[{"name": "CoinPanel", "components": [{"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "sizeDelta": [300, 110], "anchoredPosition": [-190, -110]}}, {"type": "Image", "fields": {"sprite": "sprite:sprites/ui/rounded_button", "type": "Sliced", "color": "#FFFFFFCC"}}, {"type": "Animator"}], "children": [{"name": "Icon", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [80, 80], "anchoredPosition": [60, 0]}}, {"type": "Image", "fields": {"sprite": "sprite:sprites/ui/coin"}}]}, {"name": "CoinText", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [180, 90], "anchoredPosition": [190, 0]}}, {"type": "Text", "fields": {"text": "0", "font": "DejaVuSans-Bold", "fontSize": 56, "color": "#3D3A63", "alignment": "MiddleCenter", "raycastTarget": false}}]}]}, {"name": "CoinTarget", "components": [{"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "sizeDelta": [10, 10], "anchoredPosition": [-270, -110]}}]}, {"name": "CoinTemplate", "active": false, "components": [{"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [70, 70], "anchoredPosition": [0, 0]}}, {"type": "Image", "fields": {"sprite": "sprite:sprites/ui/coin", "raycastTarget": false}}]}, {"name": "CoinPool", "components": [{"type": "ObjectPool", "fields": {"poolSize": 20, "poolObject": "Game/UI/CoinTemplate", "poolParent": "Game/UI"}}]}, {"name": "CoinController", "components": [{"type": "CoinController", "fields": {"coinPool": "Game/UI/CoinPool", "coinPanel": "Game/UI/CoinPanel", "targetPoint": "Game/UI/CoinTarget", "coinText": "Game/UI/CoinPanel/CoinText", "coinAnimator": "Game/UI/CoinPanel", "defaultCoin": 1, "moveTime": 0.6, "scaleTime": 0.5}}]}]''')
 
 
@@ -75,24 +78,30 @@ loading = panel("LoadingPanel", "LoadingPanel", {"loadingDuration": 3, "extended
     label("Hint", "Loading...", 44, "#FFFFFFCC", (0, -150), (600, 80), (0.5,0.25), (0.5,0.25), font="DejaVuSans"),
 ], bg="#6C5CE7")
 
+def setting_row(name, y):
+    """A labelled on/off toggle of the settings popup, `y` pixels above the window's centre."""
+    return obj(name, [rect((0.5,0.5),(0.5,0.5),(0,y),(720,140))], [
+        label("Label", name, 60, "#3D3A63", (-110, 0), (480, 120), font="DejaVuSans"),
+        obj("Toggle", [rect((0.5,0.5),(0.5,0.5),(230,0),(130,130)), image("rounded_button", "#DAD6F2", "Sliced"),
+            {"type": "Toggle", "fields": {"transition": "ColorTint", "graphic": G + "/MenuPanel/SettingsPopup/Window/" + name + "/Toggle/Check", "isOn": True}}], [
+            obj("Check", [rect((0.5,0.5),(0.5,0.5),(0,0),(100,100)), image("check", "#2ECC71", raycast=False)])]),
+    ])
+
 popup = obj("SettingsPopup", [full(), {"type": "CanvasGroup", "fields": {}},
     {"type": "SettingsPopup", "fields": {
         "closeButton": G + "/MenuPanel/SettingsPopup/Window/CloseButton",
         "termsOfUseButton": G + "/MenuPanel/SettingsPopup/Window/TermsButton",
         "privacyPolicyButton": G + "/MenuPanel/SettingsPopup/Window/PrivacyButton",
-        "vibrationToggle": G + "/MenuPanel/SettingsPopup/Window/Vibration/Toggle"}}], [
+        "vibrationToggle": G + "/MenuPanel/SettingsPopup/Window/Vibration/Toggle",
+        "soundToggle": G + "/MenuPanel/SettingsPopup/Window/Sound/Toggle"}}], [
     obj("Dim", [full(), image(None, "#1E1B3A99")]),
     obj("Window", [rect((0.5,0.5),(0.5,0.5),(0,0),(880,1000)), image("panel", "#FFFFFF", "Sliced")], [
         label("Title", "SETTINGS", 80, "#3D3A63", (0, 390), (800, 120)),
-        obj("Vibration", [rect((0.5,0.5),(0.5,0.5),(0,180),(720,140))], [
-            label("Label", "Vibration", 60, "#3D3A63", (-110, 0), (480, 120), font="DejaVuSans"),
-            obj("Toggle", [rect((0.5,0.5),(0.5,0.5),(230,0),(130,130)), image("rounded_button", "#DAD6F2", "Sliced"),
-                {"type": "Toggle", "fields": {"transition": "ColorTint", "graphic": G + "/MenuPanel/SettingsPopup/Window/Vibration/Toggle/Check", "isOn": True}}], [
-                obj("Check", [rect((0.5,0.5),(0.5,0.5),(0,0),(100,100)), image("check", "#2ECC71", raycast=False)])]),
-        ]),
-        button("TermsButton", "Terms of Use", (0, 0), (640, 130), "#8E82F0", textSize=50),
-        button("PrivacyButton", "Privacy Policy", (0, -170), (640, 130), "#8E82F0", textSize=50),
-        button("CloseButton", "CLOSE", (0, -360), (480, 140), "#FF7675", textSize=60),
+        setting_row("Vibration", 240),
+        setting_row("Sound", 85),
+        button("TermsButton", "Terms of Use", (0, -70), (640, 130), "#8E82F0", textSize=50),
+        button("PrivacyButton", "Privacy Policy", (0, -220), (640, 130), "#8E82F0", textSize=50),
+        button("CloseButton", "CLOSE", (0, -390), (480, 140), "#FF7675", textSize=60),
     ]),
 ])
 
@@ -117,12 +126,14 @@ def answer(name, x):
             "fontSize": 48, "color": "#3D3A63", "alignment": "MiddleCenter", "raycastTarget": False}}])])
 
 audience = panel("AudiencePanel", "DirectorAudiencePanelController", {
-        "questionText": G + "/GameplayPanel/AudiencePanel/QuestionBubble/Question",
+        "questionText": G + "/GameplayPanel/AudiencePanel/Question",
+        "questionBubble": G + "/GameplayPanel/AudiencePanel/QuestionBubble",
         "leftButton": G + "/GameplayPanel/AudiencePanel/LeftButton",
         "rightButton": G + "/GameplayPanel/AudiencePanel/RightButton"}, [
-    obj("QuestionBubble", [rect((0.5,1),(0.5,1),(0,-420),(980,300)), image("panel", "#FFFFFFEE", "Sliced", raycast=False)], [
-        obj("Question", [rect((0,0),(1,1),(0,0),(-60,-40)), {"type": "Text", "fields": {"text": "", "font": "DejaVuSans-Bold",
-            "fontSize": 54, "color": "#3D3A63", "alignment": "MiddleCenter", "raycastTarget": False}}])]),
+    # The bubble and its text are siblings (the bubble drawn first), each scaled by the panel.
+    obj("QuestionBubble", [rect((0.5,1),(0.5,1),(0,-420),(980,300)), image("panel", "#FFFFFFEE", "Sliced", raycast=False)]),
+    obj("Question", [rect((0.5,1),(0.5,1),(0,-420),(920,260)), {"type": "Text", "fields": {"text": "", "font": "DejaVuSans-Bold",
+        "fontSize": 54, "color": "#3D3A63", "alignment": "MiddleCenter", "raycastTarget": False}}]),
     answer("LeftButton", -255),
     answer("RightButton", 255),
 ])

@@ -195,6 +195,90 @@ bool WriteWav(const std::filesystem::path& path, Samples s, double peak = 0.85) 
   return static_cast<bool>(out);
 }
 
+// --- Game sounds: the answer, the step, the can rolling and the menu music.
+
+// An answer chosen on the audition: a soft two-note "pop" upwards.
+Samples AnswerChosen() {
+  Samples s;
+  Mix(s, Tone(659.25, 0.07, 0.05, {1.0, 0.2}), 0.0);          // E5
+  Mix(s, Tone(987.77, 0.16, 0.06, {1.0, 0.2}), 0.05, 0.8);    // B5
+  return s;
+}
+
+// The foot coming down on a stair: a low thud with a short scuff.
+Samples Step() {
+  Samples s = Glide(140.0, 70.0, 0.16, 0.05, {1.0, 0.3});
+  Mix(s, FilteredNoise(0.08, 23, [](double) { return 1200.0; }, [](double t) { return std::exp(-t / 0.02); }), 0,
+      0.7);
+  return s;
+}
+
+// The can rolling on the ground: one second of low rumble with the can's
+// rattle once a turn, made to loop (it starts and ends at the same level).
+Samples CanRoll() {
+  const double length = 1.0;
+  Samples s = FilteredNoise(length, 31, [](double) { return 260.0; }, [](double) { return 1.0; });
+  const double turns = 4;  // rattles per loop
+  for (int i = 0; i < turns; ++i) {
+    Samples rattle = FilteredNoise(0.05, 40 + i, [](double) { return 2500.0; },
+                                   [](double t) { return std::exp(-t / 0.012); });
+    Mix(s, rattle, (i + 0.5) * length / turns, 0.35);
+  }
+  // A 20 ms cross-fade of the end into the start, so the loop has no seam.
+  const std::size_t fade = kRate / 50;
+  for (std::size_t i = 0; i < fade; ++i) {
+    const double w = static_cast<double>(i) / fade;
+    s[i] = s[i] * w + s[s.size() - fade + i] * (1.0 - w);
+  }
+  s.resize(s.size() - fade);
+  return s;
+}
+
+// The menu's music: four bars at 112 beats a minute (C, A minor, F, G),
+// bass on the beats, a plucked chord on the off-beats and a little tune on
+// top; 8.57 s that loop.
+Samples MenuMusic() {
+  const double beat = 60.0 / 112.0;
+  const double bars[4][3] = {{261.63, 329.63, 392.00},   // C
+                             {220.00, 261.63, 329.63},   // A minor
+                             {174.61, 220.00, 261.63},   // F
+                             {196.00, 246.94, 293.66}};  // G
+  const double tune[16] = {783.99, 659.25, 587.33, 659.25, 659.25, 523.25, 587.33, 523.25,
+                           698.46, 659.25, 587.33, 523.25, 587.33, 659.25, 587.33, 493.88};
+  Samples s = Silence(16 * beat);
+  for (int bar = 0; bar < 4; ++bar) {
+    for (int b = 0; b < 4; ++b) {
+      const double at = (bar * 4 + b) * beat;
+      Mix(s, Tone(bars[bar][0] / 2, beat * 0.9, 0.25, {1.0, 0.5, 0.2}), at, 0.55);
+      for (double hz : bars[bar]) Mix(s, Tone(hz, beat * 0.45, 0.08, {1.0, 0.3}), at + beat / 2, 0.18);
+      Mix(s, Tone(tune[bar * 4 + b], beat * 0.8, 0.2, {1.0, 0.25, 0.1}), at, 0.32);
+    }
+  }
+  s.resize(static_cast<std::size_t>(16 * beat * kRate));  // tails past the loop end are cut
+  return s;
+}
+
+// Writes the game sounds above into `dir`; false (with the reason on
+// stderr) when one cannot be written.
+bool WriteGameSounds(const std::filesystem::path& dir) {
+  struct GameSound {
+    const char* name;
+    Samples (*make)();
+    double peak;
+  };
+  const GameSound sounds[] = {{"answer", AnswerChosen, 0.85}, {"step", Step, 0.85},
+                              {"can_roll", CanRoll, 0.6},     {"menu_music", MenuMusic, 0.6}};
+  for (const GameSound& e : sounds) {
+    std::filesystem::path path = dir / (std::string(e.name) + ".wav");
+    if (!WriteWav(path, e.make(), e.peak)) {
+      std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
+      return false;
+    }
+    std::printf("%s (%ju bytes)\n", path.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(path)));
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,5 +303,6 @@ int main(int argc, char** argv) {
     }
     std::printf("%s (%ju bytes)\n", path.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(path)));
   }
+  if (!WriteGameSounds(dir)) return 1;
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "game/audition/director_audience_panel_controller.h"
 
 #include "game/audition/conversation.h"
+#include "game/core/game_audio.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_controller.h"
 #include "game/ui/ui_button.h"
@@ -69,6 +70,7 @@ void DirectorAudiencePanelController::UpdateQuestionTexts() {
   if (leftButton) leftButton->TurnOn();
   if (rightButton) rightButton->TurnOn();
   if (Text* q = questionText.Get()) tween::Scale(q->transform(), 1.0f, 0.25f);
+  if (Transform* bubble = questionBubble.Get()) tween::Scale(*bubble, 1.0f, 0.25f);
   GetQuestion();
 }
 
@@ -82,17 +84,20 @@ void DirectorAudiencePanelController::GetQuestion() {
 
 void DirectorAudiencePanelController::TurnOffQuestion() {
   if (Text* q = questionText.Get()) tween::Scale(q->transform(), 0.0f, 0.25f);
+  if (Transform* bubble = questionBubble.Get()) tween::Scale(*bubble, 0.0f, 0.25f);
 }
 
 void DirectorAudiencePanelController::SelectLeft() {
+  GameAudio::Play(GameAudio::Answer);
   if (Conversation* c = conversation.Get()) c->SelectAnswer(true);
 }
 
 void DirectorAudiencePanelController::SelectRight() {
+  GameAudio::Play(GameAudio::Answer);
   if (Conversation* c = conversation.Get()) c->SelectAnswer(false);
 }
 
 QUORVEL_TYPE(DirectorAudiencePanelController, "DirectorAudiencePanelController") {
   type.Base<UIPanel>();
-  QUORVEL_FIELDS(type, conversation, questionText, leftButton, rightButton);
+  QUORVEL_FIELDS(type, conversation, questionText, questionBubble, leftButton, rightButton);
 }

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Text;
+class Transform;
 }
 class Conversation;
 class UIButton;
@@ -19,6 +20,9 @@ class DirectorAudiencePanelController : public UIPanel {
  public:
   engine::Ref<Conversation> conversation;  // taken from the current level on show
   engine::Ref<engine::Text> questionText;
+  // Optional: the question's backdrop, shrunk and grown with questionText so
+  // that no empty bubble stands between two questions or after the last.
+  engine::Ref<engine::Transform> questionBubble;
   engine::Ref<UIButton> leftButton;
   engine::Ref<UIButton> rightButton;
 

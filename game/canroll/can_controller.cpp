@@ -2,8 +2,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/core/game_audio.h"
 #include "game/rewards/reward.h"
 #include "game/rewards/reward_probe.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/collision.h"
@@ -25,6 +27,7 @@ void CanController::FixedUpdate() {
   if (!body) return;
   if (glm::length(body->velocity()) < kRestSpeed) {
     checkSpeed = false;
+    if (AudioSource* sound = _rollSound.Get()) sound->Stop();
     FindReward();
   }
 }
@@ -33,6 +36,11 @@ void CanController::OnCollisionEnter(const Collision& collision) {
   GameObject* other = collision.gameObject();
   if (!other || !other->CompareTag(kGroundTag) || slowUsed) return;
   slowUsed = true;
+  if (checkSpeed) {
+    AudioSource* sound = _rollSound.Get();
+    if (!sound) _rollSound = Ref<AudioSource>(sound = &gameObject().AddComponent<AudioSource>());
+    GameAudio::PlayLoop(*sound, GameAudio::CanRoll);
+  }
   tween::DelayedCall(*this, kSlowDownDelay, [this] { SlowDown(); });
 }
 

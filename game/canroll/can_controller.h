@@ -11,6 +11,9 @@
 //   SlowDown tweens the body's linear drag from 0.5 to the final drag over
 //   1 s (the tweening engine's default ease): 1.35 when extraSpeed > 1 (a
 //   perfect throw rolls further), 1.8 otherwise. The drag then stays there.
+//   Sound: the first ground contact of a watched can starts the rolling
+//   loop (GameAudio::CanRoll) on an AudioSource of the can's own; the rest
+//   stops it.
 //
 // The hand (HandController::ReleaseCan) sets checkSpeed and extraSpeed in
 // the frame it lets go. Main thread only.
@@ -21,6 +24,7 @@
 #include "platform/tween/tween.h"
 
 namespace engine {
+class AudioSource;
 class Rigidbody;
 }
 
@@ -53,6 +57,7 @@ class CanController : public engine::Component {
   void FindReward();
 
   engine::Ref<engine::Rigidbody> _rigidbody;
+  engine::Ref<engine::AudioSource> _rollSound;
   bool slowUsed = false;
   engine::Tween _slowDown;
 };

@@ -2,6 +2,7 @@
 
 #include "game/canroll/accuracy_edited.h"
 #include "game/canroll/can_controller.h"
+#include "game/core/game_audio.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/level.h"
@@ -94,6 +95,7 @@ void HandController::ReleaseCan(float power) {
   body->SetVelocity(releaseVelocity);
   body->AddTorque(releaseTorque);
   body->AddForce(releaseForce);
+  GameAudio::Play(GameAudio::Throw);
   if (CanController* controller = canTransform->GetComponent<CanController>()) {
     controller->checkSpeed = true;
     controller->extraSpeed = power == 1.0f ? kPerfectExtraSpeed : kNormalExtraSpeed;

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "game/core/game_audio.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/player_pref_keys.h"
 #include "game/core/remote_configs.h"
 #include "libs/generic_utilities/dynamic_settings.h"
 #include "libs/marketing_sdk/core/marketing_sdk.h"
 #include "platform/core/application.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/quality_settings.h"
@@ -31,6 +33,7 @@ GameplayController* GameManager::Gameplay() {
 
 void GameManager::Awake() {
   g_instance = Ref<GameManager>(this);
+  if (!GetComponent<GameAudio>()) gameObject().AddComponent<GameAudio>();
   DebugPanel::Current().OnVisibilityChanged.Subscribe(
       *this, [this](bool isVisible) { DebugPanel_OnVisibilityChanged(isVisible); });
   if (GameplayController* controller = gameplayController.Get())
@@ -46,6 +49,7 @@ void GameManager::Start() {
   if (auto* settings = dynamicSettings.Get())
     settings->OnTestFinished.Subscribe(*this, [this](bool passed) { DynamicSettings_OnTestFinished(passed); });
   VibrationSettingChanged(IsVibrationEnabled());
+  SoundSettingChanged(IsSoundEnabled());
   ChangeCurrentGameState(GameState::Loading);
 }
 
@@ -61,6 +65,14 @@ void GameManager::SetIsVibrationEnabled(bool enabled) {
   if (IsVibrationEnabled() == enabled) return;
   PlayerPrefs::SetInt(PlayerPrefKeys::IsVibrationEnabled, enabled ? 1 : 0);
   VibrationSettingChanged(enabled);
+}
+
+bool GameManager::IsSoundEnabled() const { return PlayerPrefs::GetInt(PlayerPrefKeys::IsSoundEnabled, 1) == 1; }
+
+void GameManager::SetIsSoundEnabled(bool enabled) {
+  if (IsSoundEnabled() == enabled) return;
+  PlayerPrefs::SetInt(PlayerPrefKeys::IsSoundEnabled, enabled ? 1 : 0);
+  SoundSettingChanged(enabled);
 }
 
 void GameManager::InitializeAfterLoading() {
@@ -95,6 +107,10 @@ void GameManager::DynamicSettings_OnTestFinished(bool testPassed) {
 
 void GameManager::VibrationSettingChanged(bool enabled) { Haptics::Current().SetActive(enabled); }
 
+void GameManager::SoundSettingChanged(bool enabled) {
+  if (GameAudio* audio = GetComponent<GameAudio>()) audio->SetSoundEnabled(enabled);
+}
+
 void GameManager::GameplayController_OnGameplayFinished(bool success) {
   ChangeCurrentGameState(success ? GameState::FinishSuccess : GameState::FinishFail);
 }
@@ -103,6 +119,7 @@ void GameManager::ChangeCurrentGameState(GameState newGameState) {
   GameState old = _currentGameState;
   _currentGameState = newGameState;
   Debug::Trace(std::string("GameState ") + GameStateName(old) + " -> " + GameStateName(newGameState));
+  if (GameAudio* audio = GetComponent<GameAudio>()) audio->GameStateChanged(newGameState);
   OnGameStateChanged.Invoke(old, newGameState);
 }
 

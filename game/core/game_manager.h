@@ -1,7 +1,8 @@
 #pragma once
 // GameManager: the top of the game. It owns the state machine
 // (GameState), reached through Instance, and wires the gameplay controller,
-// the frame-rate test, the vibration setting and the debug panel together.
+// the frame-rate test, the vibration and sound settings, the game's sounds
+// (GameAudio, added to its object at creation) and the debug panel together.
 // It changes state only in answer to outside events: its first frame, the
 // end of loading, the start button, the end of a level and the finish
 // panels' buttons. Every change is broadcast through OnGameStateChanged.
@@ -37,6 +38,10 @@ class GameManager : public engine::Component {
   // value stores 1 or 0 and switches the haptics service.
   bool IsVibrationEnabled() const;
   void SetIsVibrationEnabled(bool enabled);
+  // Persisted under "IsSoundEnabled"; absent reads as on. Setting a new
+  // value stores 1 or 0 and mutes or unmutes every sound (GameAudio).
+  bool IsSoundEnabled() const;
+  void SetIsSoundEnabled(bool enabled);
 
   void Awake() override;
   void Start() override;
@@ -56,6 +61,7 @@ class GameManager : public engine::Component {
   void DebugPanel_OnVisibilityChanged(bool isVisible);
   void DynamicSettings_OnTestFinished(bool testPassed);
   void VibrationSettingChanged(bool enabled);
+  void SoundSettingChanged(bool enabled);
   void GameplayController_OnGameplayFinished(bool success);
   void ChangeCurrentGameState(GameState newGameState);
 

@@ -7,6 +7,7 @@
 class PlayerPrefKeys {
  public:
   static constexpr const char* IsVibrationEnabled = "IsVibrationEnabled";
+  static constexpr const char* IsSoundEnabled = "IsSoundEnabled";
 
   // The stored level number; 1 (and written back) when absent.
   static int GetLevel();

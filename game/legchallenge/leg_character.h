@@ -10,7 +10,7 @@
 //     follows; the left foot bone when there is none): a kinematic
 //     Rigidbody with a trigger sphere of footRadius and the FootController,
 //     handed to the controller when its legTransform / footController are
-//     empty;
+//     empty (the controller lets it go for a step, leg_ik_controller.h);
 //   * a trigger sphere on the head with a BodyEffector that dips the neck
 //     when the cake hits;
 //   * the controller of the object's Animator: "Idle" (breathing), and

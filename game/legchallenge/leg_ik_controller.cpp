@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/game_audio.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_controller.h"
 #include "game/legchallenge/foot_controller.h"
@@ -53,7 +54,10 @@ void LegIKController::Start() {
 
   StartSwing();
   if (FootController* foot = footController.Get())
-    _stairsHit = foot->onStairsHit.Subscribe(*this, [this] { StopMove(); });
+    _stairsHit = foot->onStairsHit.Subscribe(*this, [this] {
+      if (move && IsStepping()) GameAudio::Play(GameAudio::Step);  // the first touch of a travelling step
+      StopMove();
+    });
   else
     Debug::LogError("LegIKController '" + name() + "': footController is not set; a step never settles");
   move = true;
@@ -88,6 +92,7 @@ void LegIKController::Update() {
     if (Transform* target = leftIKTransform.Get()) {
       KillTweensOf(*target);
       const Vector3 destination = StepDestination(*target);
+      LetGoOfLegBody();
       _step = StartRoutine(*this, StepRoutine(destination));
     }
   }
@@ -170,11 +175,29 @@ void LegIKController::LookUpReward() {
       TimeMode::Unscaled);
 }
 
+void LegIKController::LetGoOfLegBody() {
+  Rigidbody* leg = legTransform.Get();
+  Transform* target = leftIKTransform.Get();
+  if (!leg || !target || !leg->transform().IsChildOf(*target)) return;
+  leg->transform().SetParent(target->parent(), true);
+  _legLetGo = true;
+}
+
+void LegIKController::PutLegBodyBack() {
+  Rigidbody* leg = legTransform.Get();
+  Transform* target = leftIKTransform.Get();
+  if (!_legLetGo || !leg || !target) return;
+  leg->transform().SetParent(target, false);
+  leg->transform().SetLocalPosition(Vector3(0));
+  _legLetGo = false;
+}
+
 void LegIKController::ResetPlayer(bool restart) {
   if (restart) {
     _step.Stop();
     _rewardCall.Kill();
   }
+  PutLegBodyBack();
   Transform& root = transform();
   KillTweensOf(root);
   tween::Rotate(root, _initialRotation, kResetTime, RotateMode::Shortest);

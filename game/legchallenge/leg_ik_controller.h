@@ -28,6 +28,14 @@
 // * The reward lookup after settling is the reward probe from the leg body
 //   (reward_probe.h); without a reward nothing is paid and the level does
 //   not finish.
+// * The leg body may ride on the IK target between steps (LegCharacter puts
+//   it there, so the stair test starts where the foot is). At the start of
+//   a step such a body is let go (re-parented to the IK target's parent,
+//   keeping its world pose) so that it follows the target on its own: each
+//   physics step it moves kLegFollowSpeed x the step time (5 m/s, 0.1 m a
+//   step at 50 Hz) straight at the target, a fixed stride that may carry
+//   it past a slower target, so it runs up to a stride ahead of or behind
+//   the foot. A reset of the player puts it back on the IK target.
 // * OnDestroy kills the tweens on the IK target, the pending reward call
 //   and unsubscribes from OnGameplayStarted, so a destroyed level leaves
 //   nothing running.
@@ -108,6 +116,8 @@ class LegIKController : public engine::Component, public RewardedCharacter {
   void LookUpReward();
   engine::Vector3 StepDestination(const engine::Transform& target) const;
   void SubscribeToGameplay();
+  void LetGoOfLegBody();
+  void PutLegBodyBack();
 
   engine::Vector3 _initialRotation{0};           // Euler degrees of the root at start
   engine::Vector3 _initialPosition{0};           // the IK target's world position at start
@@ -118,6 +128,7 @@ class LegIKController : public engine::Component, public RewardedCharacter {
   engine::Tween _swing;
   engine::Tween _rewardCall;
   engine::RoutineHandle _step;
+  bool _legLetGo = false;  // the leg body was taken off the IK target for the step
   engine::Ref<GameplayController> _gameplayController;
   engine::SubscriptionId _gameplayStarted = 0;
   engine::SubscriptionId _stairsHit = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/game_audio.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/object_pool.h"
@@ -93,7 +94,7 @@ Routine CoinController::CoinRoutine(int count) {
     const int y = Random::Range(-100, 100);
     coin->SetAnchoredPosition({static_cast<float>(x), static_cast<float>(y)});
     MoveCoin(*coin, 1);
-    co_await NextFrame{};
+    co_await WaitForEndOfFrame{};
   }
 }
 
@@ -113,6 +114,7 @@ void CoinController::MoveCoin(RectTransform& coin, int count) {
     if (!controller) return;
     --controller->_inFlight;
     Haptics::Current().LightImpact();
+    GameAudio::Play(GameAudio::Coin, GameAudio::kCoinInterval);
     if (ObjectPool* pool = controller->coinPool.Get()) pool->SendToPool(object.Get(), true);
     controller->IncreaseCoin(count);
   });

@@ -4,8 +4,11 @@
 // the counter.
 //
 // A payment of n coins (CreateCoin, or CashReward's createCoin event)
-// launches one coin per frame, n frames in a row, each taken from coinPool
-// at a random anchored position (two integers in [-100, 100), x first).
+// launches one coin at once and then one at the end of each frame, each
+// taken from coinPool at a random anchored position (two integers in
+// [-100, 100), x first). The routine waits for the end of the current
+// frame: a payment made during a frame's updates launches its first two
+// coins in that frame, one at the call and one at the frame's end.
 // Each coin pulls back (away from targetPoint) by 0.2 of its way in
 // moveTime x 0.2 s, then flies to targetPoint in moveTime s (in-circ) while
 // shrinking to 0.25 in scaleTime s; when it lands: a light haptic, the coin

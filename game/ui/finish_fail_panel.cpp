@@ -1,5 +1,6 @@
 #include "game/ui/finish_fail_panel.h"
 
+#include "game/core/game_audio.h"
 #include "game/core/game_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/reflect/type_builder.h"
@@ -15,6 +16,7 @@ void FinishFailPanel::Awake() {
 }
 
 void FinishFailPanel::RetryButtonClicked() {
+  GameAudio::Play(GameAudio::Tap);
   if (GameManager* manager = gameManager()) manager->FullyFinishGameplay();
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/finish_success_panel.h"
 
+#include "game/core/game_audio.h"
 #include "game/core/game_manager.h"
 #include "libs/ui_widgets/ui_particle_effect.h"
 #include "platform/core/game_object.h"
@@ -16,6 +17,7 @@ void FinishSuccessPanel::Awake() {
 }
 
 void FinishSuccessPanel::DoneButtonClicked() {
+  GameAudio::Play(GameAudio::Tap);
   if (GameManager* manager = gameManager()) manager->FullyFinishGameplay();
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/menu_panel.h"
 
+#include "game/core/game_audio.h"
 #include "game/core/game_manager.h"
 #include "game/ui/settings_popup.h"
 #include "platform/core/game_object.h"
@@ -15,10 +16,12 @@ void MenuPanel::Awake() {
 }
 
 void MenuPanel::StartButtonClicked() {
+  GameAudio::Play(GameAudio::Tap);
   if (GameManager* manager = gameManager()) manager->StartGameplay();
 }
 
 void MenuPanel::SettingsButtonClicked() {
+  GameAudio::Play(GameAudio::Tap);
   if (SettingsPopup* popup = settingsPopup.Get()) popup->Show();
 }
 

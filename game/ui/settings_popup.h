@@ -1,6 +1,6 @@
 #pragma once
-// SettingsPopup: switches vibration and opens the terms-of-use and privacy
-// pages. Not a panel: the menu shows and hides it; it keeps its own IsShown.
+// SettingsPopup: switches vibration and sound and opens the terms-of-use and
+// privacy pages; every button and real toggle change plays the tap sound. Not a panel: the menu shows and hides it; it keeps its own IsShown.
 // Toggle changes reach the setting only while the popup is shown, so the
 // toggle can be brought in line with the setting on Show without writing.
 
@@ -19,6 +19,7 @@ class SettingsPopup : public engine::Component {
   engine::Ref<engine::Button> termsOfUseButton;
   engine::Ref<engine::Button> privacyPolicyButton;
   engine::Ref<engine::Toggle> vibrationToggle;
+  engine::Ref<engine::Toggle> soundToggle;  // optional; mirrors and edits the sound setting
 
   engine::CanvasGroup* CanvasGroup();
   bool IsShown() const { return _isShown; }
@@ -28,10 +29,11 @@ class SettingsPopup : public engine::Component {
   void Hide();
 
  private:
-  void CloseButtonClicked() { Hide(); }
+  void CloseButtonClicked();
   void TermsOfUseButtonClicked();
   void PrivacyPolicyButtonClicked();
   void VibrationToggleValueChanged(bool value);
+  void SoundToggleValueChanged(bool value);
 
   engine::Ref<engine::CanvasGroup> _canvasGroup;
   bool _isShown = false;

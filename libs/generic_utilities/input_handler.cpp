@@ -13,6 +13,7 @@
 #include "platform/physics/collider.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/render/camera.h"
+#include "platform/ui/event_system.h"
 
 namespace Quorvel::Utility::GenericUtilities {
 
@@ -247,8 +248,9 @@ Vector3 InputHandler::GetMousePosition() {
 bool InputHandler::IsPointerOverGameObject() {
   const FirstTouch t = ReadFirstTouch();
   if (!t.held) return false;
-  const PointerOverUIQuery& overUI = S().pointerOverUI;
-  return !(overUI && overUI(t.fingerId));
+  if (const PointerOverUIQuery& overUI = S().pointerOverUI) return !overUI(t.fingerId);
+  const engine::EventSystem* events = engine::EventSystem::current();
+  return !(events && events->IsPointerOverGameObject(t.fingerId));
 }
 
 void InputHandler::SetPointerOverUIQuery(PointerOverUIQuery query) { S().pointerOverUI = std::move(query); }

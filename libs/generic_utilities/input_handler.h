@@ -81,9 +81,10 @@ class InputHandler : public engine::Component {
   // True while the first finger is held and not over a UI element (the
   // touch is on the game world); false over the UI and without a finger.
   static bool IsPointerOverGameObject();
-  // Where the UI answers IsPointerOverGameObject's question: given a
-  // finger id, whether that pointer is over a UI element. Without one (no
-  // UI) no pointer is over the UI.
+  // Replaces where IsPointerOverGameObject's question is answered: given a
+  // finger id, whether that pointer is over a UI element. By default (and
+  // after SetPointerOverUIQuery(nullptr)) the current world's UI event
+  // system answers; a world without one has no pointer over the UI.
   using PointerOverUIQuery = std::function<bool(int fingerId)>;
   static void SetPointerOverUIQuery(PointerOverUIQuery query);
 

@@ -4,11 +4,13 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <system_error>
 
 #include "platform/core/transform.h"
 #include "platform/reflect/designer_event.h"
+#include "platform/reflect/json_reader.h"
 #include "platform/reflect/layer_names.h"
 #include "platform/reflect/type_registry.h"
 
@@ -42,11 +44,18 @@ struct Where {
   }
 };
 
+// Longest text quoted from the file in a message.
+constexpr std::size_t kQuoted = 80;
+
+std::string Quoted(const std::string& text) {
+  return text.size() > kQuoted ? text.substr(0, kQuoted) + "..." : text;
+}
+
 std::string Describe(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-    case Json::value_t::string: return "string \"" + j.get<std::string>() + "\"";
+    case Json::value_t::string: return "string \"" + Quoted(j.get<std::string>()) + "\"";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: return "number " + j.dump();
@@ -69,17 +78,50 @@ bool SplitAssetReference(std::string_view text, std::string_view& scheme, std::s
 
 std::string TypeLabel(const TypeInfo& t) { return std::string(t.name()); }
 
+// An object path for messages; a deep one keeps its first and last names.
+std::string ShortPath(const std::string& path) {
+  constexpr int kKept = 4;
+  std::vector<std::size_t> slashes;
+  for (std::size_t i = 0; i < path.size(); ++i)
+    if (path[i] == '/') slashes.push_back(i);
+  if (slashes.size() < 2 * kKept + 1) return path;
+  return path.substr(0, slashes[kKept - 1]) + "/..." + path.substr(slashes[slashes.size() - kKept]) + " (" +
+         std::to_string(slashes.size() + 1) + " levels)";
+}
+
+// The first line longer than `limit` bytes (1-based), or 0.
+std::size_t LongLine(std::string_view text, std::size_t limit) {
+  std::size_t line = 1, start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::size_t length = (end == std::string_view::npos ? text.size() : end) - start;
+    if (length > limit) return line;
+    if (end == std::string_view::npos) return 0;
+    start = end + 1;
+    ++line;
+  }
+}
+
 class Loader {
  public:
   Loader(std::string_view file, AssetResolver* resolver) : _file(file), _resolver(resolver) {}
 
   DataFileContent Run(std::string_view text) {
+    if (text.size() > DataFile::kMaxBytes)
+      Fail({}, "larger than " + std::to_string(DataFile::kMaxBytes) + " bytes, the limit of a data file");
+    // Depth and syntax first: their messages say more than a line number.
     Json root;
-    try {
-      root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-      Fail({}, std::string("not valid JSON: ") + ParseErrorText(e.what()));
+    JsonReadError error;
+    if (!ReadJson(text, DataFile::kMaxJsonDepth, root, error)) {
+      if (error.kind == JsonReadError::Kind::Syntax) Fail({}, "not valid JSON: " + error.what);
+      Located at = Locate(root, error.path);
+      if (at.tooDeep) Fail(at.where, ObjectDepthText());
+      if (at.where.secret && error.kind == JsonReadError::Kind::NumberOutOfRange) Fail(at.where, "the number is out of range");
+      Fail(at.where, error.what);
     }
+    if (std::size_t line = LongLine(text, DataFile::kMaxLineLength))
+      Fail({}, "line " + std::to_string(line) + " is longer than " + std::to_string(DataFile::kMaxLineLength) +
+                   " bytes, the limit of a data file");
     if (!root.is_object()) Fail({}, "expected an object at the top, got " + Describe(root));
     const Json* kind = Member(root, "kind");
     if (!kind || !kind->is_string()) Fail(Where{{}, "kind"}, "expected \"template\", \"scene\" or \"asset\"");
@@ -90,7 +132,8 @@ class Loader {
       CheckKeys(root, {"kind", "root"}, {});
       const Json* object = Member(root, "root");
       if (!object) Fail(Where{{}, "root"}, "missing: a template has one root object");
-      _roots.push_back(BuildObject(*object, nullptr, ""));
+      std::string path;
+      _roots.push_back(BuildObject(*object, nullptr, path, 0, 1));
     } else if (k == "scene") {
       content.kind = DataFileKind::Scene;
       CheckKeys(root, {"kind", "name", "objects"}, {});
@@ -101,7 +144,8 @@ class Loader {
       const Json* objects = Member(root, "objects");
       if (objects) {
         if (!objects->is_array()) Fail(Where{{}, "objects"}, "expected a list of objects, got " + Describe(*objects));
-        for (const Json& o : *objects) _roots.push_back(BuildObject(o, nullptr, ""));
+        std::string path;
+        for (const Json& o : *objects) _roots.push_back(BuildObject(o, nullptr, path, 0, 1));
       }
     } else if (k == "asset") {
       content.kind = DataFileKind::Asset;
@@ -140,13 +184,104 @@ class Loader {
     return where.secret ? std::string("a value of kind ") + j.type_name() + " (not shown: secret field)" : Describe(j);
   }
 
-  static std::string ParseErrorText(std::string text) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ...; last read: '...'"
-    // The text last read may be part of a secret value: line and column say where.
-    std::size_t close = text.find("] ");
-    if (close != std::string::npos) text = text.substr(close + 2);
-    if (std::size_t read = text.find("; last read: "); read != std::string::npos) text.resize(read);
+  static std::string ObjectDepthText() {
+    return "objects nested deeper than " + std::to_string(DataFile::kMaxObjectDepth) + " levels";
+  }
+
+  // --- where a JSON error sits ----------------------------------------------
+
+  struct Located {
+    Where where;
+    bool tooDeep = false;  // the path runs through more than kMaxObjectDepth objects
+  };
+
+  // The steps from `from` on as a field name, "answers[1].next"; a long
+  // chain ends in "...".
+  static std::string StepsText(const std::vector<JsonStep>& path, std::size_t from, std::string text = {}) {
+    constexpr std::size_t kShownSteps = 12;
+    for (std::size_t i = from; i < path.size(); ++i) {
+      if (i - from == kShownSteps) {
+        text += "...";
+        break;
+      }
+      if (path[i].isIndex) {
+        text += '[' + std::to_string(path[i].index) + ']';
+      } else {
+        if (!text.empty()) text += '.';
+        text += path[i].key;
+      }
+    }
     return text;
+  }
+
+  static const Json* Step(const Json* j, const JsonStep& step) {
+    if (!j) return nullptr;
+    if (step.isIndex) return j->is_array() && step.index < j->size() ? &(*j)[step.index] : nullptr;
+    if (!j->is_object()) return nullptr;
+    auto it = j->find(step.key);
+    return it == j->end() ? nullptr : &*it;
+  }
+
+  static bool IsKey(const std::vector<JsonStep>& path, std::size_t i, const char* key) {
+    return i < path.size() && !path[i].isIndex && path[i].key == key;
+  }
+  static bool IsIndex(const std::vector<JsonStep>& path, std::size_t i) { return i < path.size() && path[i].isIndex; }
+
+  // The object and field of the value at `path` in the partly read `root`,
+  // named the way the loader names them.
+  static Located Locate(const Json& root, const std::vector<JsonStep>& path) {
+    const Json* kind = root.is_object() ? Member(root, "kind") : nullptr;
+    const std::string k = kind && kind->is_string() ? kind->get<std::string>() : std::string();
+    if (k == "template" && IsKey(path, 0, "root")) return LocateInObject(Step(&root, path[0]), path, 1, "", 1);
+    if (k == "scene" && IsKey(path, 0, "objects") && IsIndex(path, 1))
+      return LocateInObject(Step(Step(&root, path[0]), path[1]), path, 2, "", 1);
+    if (k == "asset" && IsKey(path, 0, "fields")) {
+      const Json* type = Member(root, "type");
+      std::string name = type && type->is_string() ? type->get<std::string>() : std::string("?");
+      const TypeInfo* t = TypeRegistry::FindByShortName(name);
+      if (t) name = t->fullName();
+      return {Where{"asset " + name, StepsText(path, 1), InSecretField(t, path, 1)}};
+    }
+    return {Where{{}, StepsText(path, 0)}};
+  }
+
+  // Whether the field steps from `from` on, read as fields of `type` (and of
+  // the records and lists of records below), pass through a secret field.
+  static bool InSecretField(const TypeInfo* type, const std::vector<JsonStep>& path, std::size_t from) {
+    for (std::size_t i = from; type && i < path.size(); ++i) {
+      if (path[i].isIndex) continue;
+      const FieldInfo* field = type->FindField(path[i].key);
+      if (!field) return false;
+      if (field->isSecret()) return true;
+      const ValueType* value = &field->type();
+      while (value->kind == ValueKind::List) value = value->element;
+      type = value->kind == ValueKind::Record ? value->Type() : nullptr;
+    }
+    return false;
+  }
+
+  static Located LocateInObject(const Json* object, const std::vector<JsonStep>& path, std::size_t i,
+                                std::string objectPath, int depth) {
+    for (;; i += 2, ++depth) {
+      const Json* n = object && object->is_object() ? Member(*object, "name") : nullptr;
+      if (!objectPath.empty()) objectPath += '/';
+      objectPath += n && n->is_string() ? n->get<std::string>() : std::string("GameObject");
+      const std::string label = "object '" + ShortPath(objectPath) + "'";
+      if (depth > DataFile::kMaxObjectDepth) return {Where{label, {}}, true};
+      if (IsKey(path, i, "children") && IsIndex(path, i + 1)) {
+        object = Step(Step(object, path[i]), path[i + 1]);
+        continue;
+      }
+      if (IsKey(path, i, "components") && IsIndex(path, i + 1) && IsKey(path, i + 2, "fields") && i + 3 < path.size()) {
+        const Json* component = Step(Step(object, path[i]), path[i + 1]);
+        const Json* type = component && component->is_object() ? Member(*component, "type") : nullptr;
+        std::string typeName = type && type->is_string() ? type->get<std::string>() : std::string("?");
+        const TypeInfo* t = TypeRegistry::FindByShortName(typeName);
+        if (t) typeName = TypeLabel(*t);
+        return {Where{label, StepsText(path, i + 3, typeName), InSecretField(t, path, i + 3)}};
+      }
+      return {Where{label, StepsText(path, i)}};
+    }
   }
 
   static const Json* Member(const Json& object, const char* key) {
@@ -164,18 +299,26 @@ class Loader {
 
   // --- objects ------------------------------------------------------------
 
-  std::unique_ptr<GameObject> BuildObject(const Json& j, GameObject* parent, const std::string& parentPath) {
+  // Builds the object `j`, a child of `parent` (nullptr for a root) whose
+  // path is `path` and whose path node is `parentNode`. `path` comes back
+  // as it was. `depth`: 1 for a root; the recursion is bounded by
+  // kMaxObjectDepth.
+  std::unique_ptr<GameObject> BuildObject(const Json& j, GameObject* parent, std::string& path, std::size_t parentNode,
+                                          int depth) {
     if (!j.is_object()) {
-      Fail(Where{parentPath.empty() ? std::string() : "object '" + parentPath + "'", "children"},
+      Fail(Where{path.empty() ? std::string() : "object '" + ShortPath(path) + "'", "children"},
            "expected an object, got " + Describe(j));
     }
     std::string name = "GameObject";
     if (const Json* n = Member(j, "name")) {
-      if (!n->is_string()) Fail(Where{"object '" + parentPath + "'", "name"}, "expected a string, got " + Describe(*n));
+      if (!n->is_string()) Fail(Where{"object '" + ShortPath(path) + "'", "name"}, "expected a string, got " + Describe(*n));
       name = n->get<std::string>();
     }
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    const Where where{"object '" + path + "'", {}};
+    const std::size_t parentLength = path.size();
+    if (!path.empty()) path += '/';
+    path += name;
+    const Where where{"object '" + ShortPath(path) + "'", {}};
+    if (depth > DataFile::kMaxObjectDepth) Fail(where, ObjectDepthText());
     CheckKeys(j, {"name", "tag", "layer", "active", "transform", "components", "children"}, where);
 
     std::unique_ptr<GameObject> owned;
@@ -203,11 +346,12 @@ class Loader {
       for (std::size_t i = 0; i < components->size(); ++i)
         BuildComponent((*components)[i], *object, where, i);
     }
+    const std::size_t node = PathNode(parentNode, name, object);
     if (const Json* children = Member(j, "children")) {
       if (!children->is_array()) Fail(where.Field("children"), "expected a list of objects, got " + Describe(*children));
-      for (const Json& c : *children) BuildObject(c, object, path);
+      for (const Json& c : *children) BuildObject(c, object, path, node, depth + 1);
     }
-    _paths.emplace_back(path, object);
+    path.resize(parentLength);
     return owned;
   }
 
@@ -315,7 +459,9 @@ class Loader {
       return;
     }
     if (!type.IsScalar()) Fail(where, "a " + type.Name() + " property cannot be set from a data file");
-    if (!field.SetValue(self, Scalar(j, type, where))) Fail(where, "the value was refused");
+    std::string refusal;
+    if (!field.SetValue(self, Scalar(j, type, where), &refusal))
+      Fail(where, refusal.empty() ? "the value was refused" : refusal);
   }
 
   void ApplyValue(void* address, const ValueType& type, const Json& j, const Where& where) {
@@ -356,13 +502,36 @@ class Loader {
     }
   }
 
-  static bool Numbers(const Json& j, std::size_t minCount, std::size_t maxCount, float* out) {
+  // "the number 1e+39", or "the number" alone inside a secret field.
+  static std::string NumberText(const Json& j, const Where& where) {
+    return where.secret ? std::string("the number") : "the number " + j.dump();
+  }
+
+  // Reads a number as a float; a finite number beyond its range fails.
+  void FloatOf(const Json& j, float& out, const Where& where) const {
+    double d = j.get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) Fail(where, NumberText(j, where) + " does not fit a float");
+    out = static_cast<float>(d);
+  }
+
+  // A list of `minCount` to `maxCount` numbers into `out`; false when `j` is
+  // not one. A component that does not fit a float fails at its index.
+  bool Numbers(const Json& j, std::size_t minCount, std::size_t maxCount, float* out, const Where& where) const {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    for (std::size_t i = 0; i < j.size(); ++i)
       if (!j[i].is_number()) return false;
-      out[i] = j[i].get<float>();
-    }
+    for (std::size_t i = 0; i < j.size(); ++i) FloatOf(j[i], out[i], where.Index(i));
     return true;
+  }
+
+  // A whole number within [min, max]; `name` is the field type's name.
+  Variant Integer(const Json& j, std::int64_t min, std::int64_t max, const char* name, const Where& where) const {
+    const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                                             : j.get<std::int64_t>() >= min && j.get<std::int64_t>() <= max;
+    if (!fits)
+      Fail(where, NumberText(j, where) + " does not fit " + name + " (" + std::to_string(min) + " to " +
+                      std::to_string(max) + ")");
+    return j.get<std::int64_t>();
   }
 
   static bool HexColor(const std::string& s, Color& out) {
@@ -394,18 +563,22 @@ class Loader {
         if (j.is_boolean()) return j.get<bool>();
         return expected("true or false");
       case ValueKind::Int:
-        if (j.is_number_integer()) {
-          auto v = j.get<std::int64_t>();
-          if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return v;
-          Fail(where, (where.secret ? std::string("the number") : "the number " + j.dump()) + " does not fit an int");
-        }
+        if (j.is_number_integer())
+          return Integer(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "an int", where);
         return expected("an int");
       case ValueKind::Long:
-        if (j.is_number_integer()) return j.get<std::int64_t>();
+        if (j.is_number_integer())
+          return Integer(j, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                         "a long", where);
         return expected("an integer");
       case ValueKind::Float:
+        if (j.is_number()) {
+          FloatOf(j, f[0], where);
+          return f[0];
+        }
+        return expected(type.Name());
       case ValueKind::Double:
-        if (j.is_number()) return j.get<double>();
+        if (j.is_number()) return j.get<double>();  // the reader refuses what does not fit a double
         return expected(type.Name());
       case ValueKind::String:
         if (j.is_string()) return j.get<std::string>();
@@ -424,23 +597,27 @@ class Loader {
         return *v;
       }
       case ValueKind::Vector2:
-        if (Numbers(j, 2, 2, f)) return Vector2(f[0], f[1]);
+        if (Numbers(j, 2, 2, f, where)) return Vector2(f[0], f[1]);
         return expected("[x, y]");
       case ValueKind::Vector3:
-        if (Numbers(j, 3, 3, f)) return Vector3(f[0], f[1], f[2]);
+        if (Numbers(j, 3, 3, f, where)) return Vector3(f[0], f[1], f[2]);
         return expected("[x, y, z]");
       case ValueKind::Vector4:
-        if (Numbers(j, 4, 4, f)) return Vector4(f[0], f[1], f[2], f[3]);
+        if (Numbers(j, 4, 4, f, where)) return Vector4(f[0], f[1], f[2], f[3]);
         return expected("[x, y, z, w]");
       case ValueKind::Quaternion:
-        if (Numbers(j, 3, 3, f)) return math::FromEuler(Vector3(f[0], f[1], f[2]));
-        if (Numbers(j, 4, 4, f)) return glm::normalize(Quaternion(f[3], f[0], f[1], f[2]));
+        if (Numbers(j, 3, 3, f, where)) return math::FromEuler(Vector3(f[0], f[1], f[2]));
+        if (Numbers(j, 4, 4, f, where)) {
+          double length = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] + double(f[3]) * f[3]);
+          if (!(length > 1e-6)) Fail(where, "a quaternion of length 0 is no rotation");
+          return Quaternion(float(f[3] / length), float(f[0] / length), float(f[1] / length), float(f[2] / length));
+        }
         return expected("Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
       case ValueKind::Color: {
         Color c;
         if (j.is_string() && HexColor(j.get<std::string>(), c)) return c;
         f[3] = 1;
-        if (Numbers(j, 3, 4, f)) return Color{f[0], f[1], f[2], f[3]};
+        if (Numbers(j, 3, 4, f, where)) return Color{f[0], f[1], f[2], f[3]};
         return expected("[r, g, b], [r, g, b, a] or \"#RRGGBB\"");
       }
       default: Fail(where, "a " + type.Name() + " cannot be written here");
@@ -539,10 +716,23 @@ class Loader {
     _references.push_back({where, j.get<std::string>(), &type, std::move(assign)});
   }
 
+  // The node of the path `parent`/`name`, made for `object` when new.
+  std::size_t PathNode(std::size_t parent, const std::string& name, GameObject* object) {
+    auto [it, fresh] = _pathNodes.try_emplace({parent, name}, _pathObjects.size());
+    if (fresh) _pathObjects.push_back(object);
+    return it->second;
+  }
+
   GameObject* FindPath(std::string_view path) const {
-    for (const auto& [p, object] : _paths)
-      if (p == path) return object;
-    return nullptr;
+    std::size_t node = 0;
+    for (;;) {
+      std::size_t slash = path.find('/');
+      auto it = _pathNodes.find({node, std::string(path.substr(0, slash))});
+      if (it == _pathNodes.end()) return nullptr;
+      node = it->second;
+      if (slash == std::string_view::npos) return _pathObjects[node];
+      path.remove_prefix(slash + 1);
+    }
   }
 
   void ResolveReferences() {
@@ -592,7 +782,10 @@ class Loader {
   std::string _file;
   AssetResolver* _resolver;
   std::vector<std::unique_ptr<GameObject>> _roots;
-  std::vector<std::pair<std::string, GameObject*>> _paths;  // every object by its path, first one wins
+  // Every path of the file as a tree of nodes, each holding the first
+  // object in the file with that path; node 0 stands above the roots.
+  std::map<std::pair<std::size_t, std::string>, std::size_t> _pathNodes;
+  std::vector<GameObject*> _pathObjects{nullptr};
   std::vector<PendingReference> _references;
 };
 
@@ -614,15 +807,27 @@ DataFileResult DataFile::Parse(std::string_view text, std::string_view fileName,
 }
 
 DataFileResult DataFile::Load(const std::filesystem::path& path, std::string_view fileName, AssetResolver* resolver) {
+  DataFileResult result;
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    result.error = std::string(fileName) + ": cannot be read: it is a folder";
+    return result;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    DataFileResult result;
     result.error = std::string(fileName) + ": cannot be read";
     return result;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), fileName, resolver);
+  // Reading stops one chunk past the limit: Parse then refuses the text.
+  std::string text;
+  char chunk[64 * 1024];
+  while (text.size() <= kMaxBytes && (in.read(chunk, sizeof chunk) || in.gcount() > 0))
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) {
+    result.error = std::string(fileName) + ": cannot be read";
+    return result;
+  }
+  return Parse(text, fileName, resolver);
 }
 
 void DataFile::AddToScene(DataFileContent& content, Scene& scene) {

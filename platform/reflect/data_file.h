@@ -14,7 +14,14 @@
 //
 // DataFile writes no log line itself: whoever loads the file reports the
 // message once. Main thread only.
+//
+// Limits (refused with the same kind of message): a file of at most
+// kMaxBytes, lines of at most kMaxLineLength bytes, JSON values nested at
+// most kMaxJsonDepth levels, objects nested at most kMaxObjectDepth levels
+// (a root is level 1), and every number within the range of its field's
+// type. Memory and stack use grow linearly with the file.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,11 +52,17 @@ struct DataFileResult {
 
 class DataFile {
  public:
+  static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+  static constexpr std::size_t kMaxLineLength = 64 * 1024;
+  static constexpr int kMaxJsonDepth = 256;
+  static constexpr int kMaxObjectDepth = 100;
+
   // Parses `text`, the contents of the file called `fileName` in messages.
   // `resolver` turns "scheme:name" references into objects; without one
   // such references are refused.
   static DataFileResult Parse(std::string_view text, std::string_view fileName, AssetResolver* resolver);
-  // Reads and parses `path`. A file that cannot be read is an error too.
+  // Reads and parses `path`. A file that cannot be read is an error too, and
+  // so is one larger than kMaxBytes (reading stops there).
   static DataFileResult Load(const std::filesystem::path& path, std::string_view fileName, AssetResolver* resolver);
   // Moves the loaded roots of a scene file into `scene` (they wake as
   // AddRoot says).

@@ -233,7 +233,9 @@ class TypeBuilder {
   }
 
   // A property read through `getter` and, when one is given, written
-  // through `setter`.
+  // through `setter`. A setter may return std::string to refuse a value:
+  // empty when it took the value, otherwise why not ("unknown shader
+  // 'Quorvel/Lt'"); FieldInfo::SetValue then fails with that reason.
   template <class G, class S = std::nullptr_t>
   TypeBuilder& Property(std::string name, G getter, S setter = nullptr) {
     using R = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
@@ -245,11 +247,19 @@ class TypeBuilder {
     if constexpr (std::is_null_pointer_v<S>) {
       f._writable = false;
     } else {
-      f._set = [setter](void* self, const Variant& v) {
+      f._set = [setter](void* self, const Variant& v, std::string* refusal) {
         R value{};
         if (!ValueType::Of<R>().Write(&value, v)) return false;
-        std::invoke(setter, *static_cast<T*>(self), std::move(value));
-        return true;
+        using Result = std::invoke_result_t<S, T&, R>;
+        if constexpr (std::is_same_v<Result, std::string>) {
+          std::string why = std::invoke(setter, *static_cast<T*>(self), std::move(value));
+          if (why.empty()) return true;
+          if (refusal) *refusal = std::move(why);
+          return false;
+        } else {
+          std::invoke(setter, *static_cast<T*>(self), std::move(value));
+          return true;
+        }
       };
     }
     return *this;

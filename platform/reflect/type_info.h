@@ -61,8 +61,10 @@ class FieldInfo {
   // The value (None for records, events and when unreadable).
   Variant GetValue(InstancePtr object = {}) const;
   // Writes `value` when the field is writable and the value fits its type
-  // (see ValueType::Write); false otherwise, the field left unchanged.
-  bool SetValue(InstancePtr object, const Variant& value) const;
+  // (see ValueType::Write); false otherwise, the field left unchanged. A
+  // property's setter may refuse the value too; its reason then goes to
+  // `refusal` (when given).
+  bool SetValue(InstancePtr object, const Variant& value, std::string* refusal = nullptr) const;
   bool SetValue(const Variant& value) const { return SetValue({}, value); }  // static fields
 
  private:
@@ -80,7 +82,7 @@ class FieldInfo {
   void* _staticAddress = nullptr;
   std::function<void*(void*)> _address;  // member: object of the declaring type -> field
   std::function<Variant(const void*)> _get;                 // properties
-  std::function<bool(void*, const Variant&)> _set;          // properties
+  std::function<bool(void*, const Variant&, std::string*)> _set;  // properties
 };
 
 // A method callable by name with no argument or one bool, int, float,

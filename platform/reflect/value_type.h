@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -64,9 +65,11 @@ struct ValueType {
   bool (*setRef)(void* ref, Object* object) = nullptr;
   bool (*accepts)(const Object* object) = nullptr;
 
-  // Enum: the value as its underlying integer.
+  // Enum: the value as its underlying integer, and the range of that
+  // integer's type (integers outside it do not fit).
   std::int64_t (*getEnum)(const void* value) = nullptr;
   void (*setEnum)(void* value, std::int64_t v) = nullptr;
+  std::int64_t enumMin = 0, enumMax = 0;
 
   // Registered type behind Enum, Record and ObjectRef (looked up on use, so
   // registration order does not matter); nullptr when it is not registered.
@@ -80,7 +83,9 @@ struct ValueType {
   // Writes `value` to `address` when it fits the type (integers into
   // floats, a name or an integer into an enum, None into a ref, a list
   // into a list whose every element fits); false, with `address`
-  // untouched, otherwise.
+  // untouched, otherwise. Numbers fit only within the range of the type:
+  // int, float (a finite real beyond it does not fit; infinities and NaN
+  // do) and an enum's underlying integer.
   bool Write(void* address, const Variant& value) const;
   bool Fits(const Variant& value) const;
 
@@ -131,6 +136,12 @@ ValueType MakeValueType() {
     t.kind = ValueKind::Enum;
     t.getEnum = [](const void* p) { return static_cast<std::int64_t>(*static_cast<const T*>(p)); };
     t.setEnum = [](void* p, std::int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
+    using U = std::underlying_type_t<T>;
+    t.enumMin = static_cast<std::int64_t>(std::numeric_limits<U>::min());
+    if constexpr (std::is_unsigned_v<U> && sizeof(U) >= sizeof(std::int64_t))
+      t.enumMax = std::numeric_limits<std::int64_t>::max();
+    else
+      t.enumMax = static_cast<std::int64_t>(std::numeric_limits<U>::max());
   } else if constexpr (std::is_same_v<T, Vector2>) {
     t.kind = ValueKind::Vector2;
   } else if constexpr (std::is_same_v<T, Vector3>) {

@@ -118,6 +118,11 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   return nullptr;
 }
 
+bool Shader::Exists(std::string_view name) {
+  EnsureBuiltins();
+  return R().shaders.find(name) != R().shaders.end();
+}
+
 std::shared_ptr<Shader> Shader::Register(std::string name, ShaderDesc desc) {
   EnsureBuiltins();
   auto shader = std::make_shared<Shader>(name, std::move(desc));

@@ -2,8 +2,10 @@
 // SdlRumbleHaptics: haptics on the desktop. At the first haptic it opens the
 // first SDL haptic device that can rumble and plays each haptic as a rumble
 // of the type's pattern; with no such device, and always in headless runs,
-// each haptic becomes one log line ("Haptic: Success (no rumble device)"),
-// which the debug panel shows. Main thread only.
+// each haptic becomes one line at the log's debug level, the trace level
+// ("trace: Haptic: Success (no rumble device)"): written only while tracing
+// is on (--trace), so a device-less run prints nothing per haptic. A failed
+// rumble is noted the same way. Main thread only.
 
 #include <array>
 

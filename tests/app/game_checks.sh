@@ -13,6 +13,8 @@ case "$check" in
     "$game" --headless --frames 330 --data-dir "$work/data" --input-script "$here/scripts/tap_start.txt" \
       --trace --log-file "$work/log.txt" >/dev/null
     grep -q "trace: GameState Menu -> Gameplay" "$work/log.txt"
+    grep -q "^trace: tap down 270 150$" "$work/log.txt"
+    grep -q "^trace: tap up 270 150$" "$work/log.txt"
     ;;
   damaged-store)
     # A garbage store is moved aside with one error; the game starts fresh.
@@ -25,9 +27,18 @@ case "$check" in
     ;;
   autoplay)
     # The bot plays six levels and says so in its summary.
-    "$game" --headless --autoplay 6 --seed 1 --data-dir "$work/data" > "$work/out.txt"
+    # Headless runs are silent: no haptic or sound notices on the console.
+    "$game" --headless --autoplay 6 --seed 1 --data-dir "$work/data" > "$work/out.txt" 2>&1
     grep -q "^autoplay: 6 levels, " "$work/out.txt"
+    if grep -i "haptic\|audio\|sound" "$work/out.txt"; then exit 1; fi
     test "$(grep -c '^level ' "$work/out.txt")" -eq 6
+    ;;
+  input-script-device)
+    # An endless input script is refused with one line naming it; the game exits 2.
+    status=0
+    "$game" --headless --frames 5 --data-dir "$work/data" --input-script /dev/zero 2> "$work/err.txt" || status=$?
+    test "$status" -eq 2
+    grep -q "input script '/dev/zero': larger than 16777216 bytes, the limit of an input script" "$work/err.txt"
     ;;
   broken-levels)
     # A copy of the assets whose level list holds an entry without a Level:

@@ -8,6 +8,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/audio/audio_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_layers.h"
@@ -137,6 +138,32 @@ TEST_F(CanControllerTest, TheSlowDownRunsToItsEndEvenAfterTheCanHasStopped) {
   EXPECT_LT(glm::length(can.GetComponent<engine::Rigidbody>()->velocity()), 0.02f);
   world().Step(110);  // 1.5 s + 1 s after the contact
   EXPECT_FLOAT_EQ(can.GetComponent<engine::Rigidbody>()->drag, 1.35f);
+}
+
+TEST_F(CanControllerTest, TheRollingSoundLoopsFromTheFirstGroundContactUntilTheRest) {
+  Box("Ground", {0, -0.5f, 0}, {50, 1, 50}).SetTag("Ground");
+  GameObject& can = Can({0, 0.3f, 0}, true);
+  auto& controller = *can.GetComponent<CanController>();
+  controller.extraSpeed = 0.2f;
+  controller.checkSpeed = true;  // released
+  can.GetComponent<engine::Rigidbody>()->SetVelocity({1.5f, 0, 0});
+  world().Step();
+  EXPECT_EQ(can.GetComponent<engine::AudioSource>(), nullptr) << "silent in the air";
+
+  bool playedWhileRolling = false;
+  for (int frame = 0; frame < 600 && controller.checkSpeed; ++frame) {
+    world().Step();
+    const auto* sound = can.GetComponent<engine::AudioSource>();
+    if (sound && sound->isPlaying() && controller.checkSpeed) {
+      playedWhileRolling = true;
+      EXPECT_TRUE(sound->loop);
+      ASSERT_NE(sound->clip, nullptr);
+      EXPECT_EQ(sound->clip->name(), "can_roll");
+    }
+  }
+  ASSERT_FALSE(controller.checkSpeed) << "the can came to rest";
+  EXPECT_TRUE(playedWhileRolling);
+  EXPECT_FALSE(can.GetComponent<engine::AudioSource>()->isPlaying()) << "the rest stops it";
 }
 
 }  // namespace

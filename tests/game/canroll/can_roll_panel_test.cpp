@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
 #include "game/canroll/accuracy_edited.h"
 #include "game/canroll/can_roll_panel.h"
 #include "libs/ui_widgets/gradient_color_image.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -118,6 +125,45 @@ TEST_F(CanRollPanelTest, TheGamesBarPlacesAndScoresItsAreaLikeTheWidget) {
   EXPECT_EQ(bar->ScoreAt(0.5f), 1.0f);
   EXPECT_FLOAT_EQ(bar->ScoreAt(0.5625f), 0.5f);
   EXPECT_EQ(bar->ScoreAt(0.625f), 0.0f);
+}
+
+}  // namespace
+}  // namespace canroll_test
+
+namespace canroll_test {
+namespace {
+
+// Only a perfect score wins a can roll; the shipped bar's green band (every
+// point it tints, at any strength) must be exactly where a tap scores 1,
+// or the hint "in the green" would send players to a losing tap.
+TEST(ShippedAccuracyBar, ItsGreenBandIsExactlyThePerfectArea) {
+  std::ifstream file(engine::AssetsRoot() / "scenes" / "game.json");
+  ASSERT_TRUE(file) << "the game scene is missing";
+  const nlohmann::json scene = nlohmann::json::parse(file);
+  const nlohmann::json* fields = nullptr;
+  std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& node) {
+    if (node.is_object()) {
+      if (node.value("type", "") == "AccuracyEdited" && node.contains("fields")) fields = &node["fields"];
+      for (const auto& item : node.items()) find(item.value());
+    } else if (node.is_array()) {
+      for (const auto& item : node) find(item);
+    }
+  };
+  find(scene);
+  ASSERT_NE(fields, nullptr) << "no AccuracyEdited in the game scene";
+  const float position = fields->value("correctAreaPosition", 0.5f);
+  const float width = fields->value("correctAreaWidth", 0.25f);
+  const float solidify = fields->value("correctAreaSolidifyFactor", 0.0f);
+  using Widget = Quorvel::UI::Widgets::AccuracyMechanicWidget;
+  int perfect = 0;
+  for (int i = 0; i <= 1000; ++i) {
+    const float factor = static_cast<float>(i) / 1000.0f;
+    const bool tinted = std::abs(factor - position) < width * 0.5f;
+    const bool wins = Widget::Score(factor, position, width, solidify) == 1.0f;
+    ASSERT_EQ(tinted, wins) << "pin at " << factor;
+    perfect += wins;
+  }
+  EXPECT_GT(perfect, 50) << "a band a player can hit";
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
+#include "game/core/game_audio.h"
 #include "platform/tween/tween_manager.h"
 #include "tests/game/canroll/can_roll_fixture.h"
 
@@ -84,11 +88,15 @@ TEST_F(HandControllerTest, TheFlickLetsGoAfterItsFirstMoveAndTheArmFadesOutOfThe
   StartLevel();
   world().Step(10);
   engine::BipedIK& ik = *LevelObject("Hand").GetComponent<engine::BipedIK>();
+  std::vector<std::string> played;
+  GameAudio::Instance()->OnSoundPlayed.Subscribe([&](const std::string& clip) { played.push_back(clip); });
   hand().ThrowCan(1.0f);
   world().Step(7);  // 0.14 s: still in the hand
   EXPECT_FALSE(hand().IsReleased());
+  EXPECT_TRUE(played.empty());
   world().Step(2);
   EXPECT_TRUE(hand().IsReleased());
+  EXPECT_EQ(played, std::vector<std::string>{GameAudio::Throw}) << "the whoosh as the can leaves the hand";
   EXPECT_FLOAT_EQ(ik.rightArmMapping.weight, 1.0f);
   world().Step(8);  // the second move has ended; the routine lowers the weights each frame end
   const float weight = ik.rightArmMapping.weight;

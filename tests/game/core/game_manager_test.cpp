@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/core/game_audio.h"
 #include "game/core/remote_configs.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/application.h"
 #include "platform/render/quality_settings.h"
 #include "platform/services/debug_panel.h"
@@ -56,18 +61,92 @@ TEST(GameManager, StartWithoutALevelStaysInTheMenu) {
   EXPECT_EQ(game.world.CountLogs("no level is ready to play"), 1);
 }
 
-TEST(GameManager, VibrationDefaultsOnAndWritesOnlyChanges) {
+// The two stored on/off settings: the key, its accessors and what it switches.
+struct OnOffSetting {
+  const char* key;
+  bool (GameManager::*get)() const;
+  void (GameManager::*set)(bool);
+  bool (*applied)();  // the switched service is on
+};
+
+const OnOffSetting kSettings[] = {
+    {"IsVibrationEnabled", &GameManager::IsVibrationEnabled, &GameManager::SetIsVibrationEnabled,
+     [] { return Haptics::Current().isActive(); }},
+    {"IsSoundEnabled", &GameManager::IsSoundEnabled, &GameManager::SetIsSoundEnabled,
+     [] { return World::Current().GetService<AudioSystem>().masterVolume() == 1.0f; }},
+};
+
+class StoredSetting : public ::testing::TestWithParam<OnOffSetting> {};
+
+TEST_P(StoredSetting, DefaultsOnWritesOnlyChangesAndSwitchesItsService) {
+  const OnOffSetting& s = GetParam();
   GameFixture game(1);
   game.world.Step();
-  EXPECT_TRUE(game.manager->IsVibrationEnabled());
-  EXPECT_TRUE(Haptics::Current().isActive());
-  game.manager->SetIsVibrationEnabled(true);
-  EXPECT_FALSE(PlayerPrefs::HasKey("IsVibrationEnabled")) << "setting the current value writes nothing";
-  game.manager->SetIsVibrationEnabled(false);
-  EXPECT_EQ(PlayerPrefs::GetInt("IsVibrationEnabled", -1), 0);
-  EXPECT_FALSE(Haptics::Current().isActive());
-  PlayerPrefs::SetInt("IsVibrationEnabled", 2);
-  EXPECT_FALSE(game.manager->IsVibrationEnabled()) << "anything but 1 reads as off";
+  EXPECT_TRUE((game.manager->*s.get)());
+  EXPECT_TRUE(s.applied());
+  (game.manager->*s.set)(true);
+  EXPECT_FALSE(PlayerPrefs::HasKey(s.key)) << "setting the current value writes nothing";
+  (game.manager->*s.set)(false);
+  EXPECT_EQ(PlayerPrefs::GetInt(s.key, -1), 0);
+  EXPECT_FALSE(s.applied());
+  (game.manager->*s.set)(true);
+  EXPECT_TRUE(s.applied());
+  PlayerPrefs::SetInt(s.key, 2);
+  EXPECT_FALSE((game.manager->*s.get)()) << "anything but 1 reads as off";
+}
+
+TEST_P(StoredSetting, AStoredOffIsAppliedAtTheFirstFrame) {
+  const OnOffSetting& s = GetParam();
+  GameFixture game(1, 0, false);
+  PlayerPrefs::SetInt(s.key, 0);
+  game.Build();
+  game.world.Step();
+  EXPECT_FALSE(s.applied());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StoredSetting, ::testing::ValuesIn(kSettings),
+                         [](const ::testing::TestParamInfo<OnOffSetting>& info) { return std::string(info.param.key); });
+
+// Music in the menu only, a jingle on each finish screen, each sound once.
+TEST(GameAudio, MenuMusicAndFinishJinglesFollowTheState) {
+  GameFixture game(2);
+  GameAudio* audio = GameAudio::Instance();
+  ASSERT_NE(audio, nullptr) << "the game manager brings the game's sounds";
+  std::vector<std::string> played;
+  audio->OnSoundPlayed.Subscribe([&](const std::string& clip) { played.push_back(clip); });
+  game.world.Step(2);
+  EXPECT_EQ(audio->currentMusic(), "") << "no music while loading";
+  game.manager->InitializeAfterLoading();
+  EXPECT_EQ(audio->currentMusic(), GameAudio::MenuMusic);
+  EXPECT_TRUE(World::Current().GetService<AudioSystem>().isMusicPlaying()) << "the dummy device plays it";
+  game.manager->StartGameplay();
+  EXPECT_EQ(audio->currentMusic(), "");
+  EXPECT_FALSE(World::Current().GetService<AudioSystem>().isMusicPlaying());
+  game.controller->currentLevel->FinishLevel(true);
+  game.world.Step();
+  game.manager->FullyFinishGameplay();
+  EXPECT_EQ(audio->currentMusic(), GameAudio::MenuMusic);
+  game.world.Step(2);
+  game.manager->StartGameplay();
+  game.controller->currentLevel->FinishLevel(false);
+  game.world.Step();
+  EXPECT_EQ(played, (std::vector<std::string>{GameAudio::Success, GameAudio::Fail}));
+  EXPECT_EQ(game.world.CountLogs(LogType::Error), 0);
+}
+
+TEST(GameAudio, AClipWithinItsMinimumIntervalIsSkipped) {
+  GameFixture game(1);
+  game.world.Step();
+  int coins = 0;
+  GameAudio::Instance()->OnSoundPlayed.Subscribe([&](const std::string& clip) { coins += clip == GameAudio::Coin; });
+  for (int frame = 0; frame < 30; ++frame) {  // 30 frames of 1/60 s: 0.5 s
+    GameAudio::Play(GameAudio::Coin, 0.1f);
+    game.world.Step();
+  }
+  EXPECT_EQ(coins, 5);
+  GameAudio::Play(GameAudio::Coin);
+  GameAudio::Play(GameAudio::Coin);
+  EXPECT_EQ(coins, 7) << "without an interval every call plays";
 }
 
 TEST(GameManager, DebugPanelFreezesAndRestoresTimeScale) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/game_audio.h"
 #include "game/legchallenge/foot_controller.h"
 #include "platform/anim/biped_ik.h"
 #include "platform/routine/routine_scheduler.h"
@@ -66,6 +67,38 @@ TEST_F(LegTest, TapWithTheFootOverTheFloorIsIgnored) {
   EXPECT_TRUE(legs().IsSwinging());
 }
 
+// The leg body rides on the IK target until a step; then it moves on its own,
+// 5 m/s x 0.02 s = 0.1 m a physics step straight at the target, and a reset
+// puts it back on the target.
+TEST_F(LegTest, DuringAStepTheLegBodyStridesAtTheFollowSpeed) {
+  CreateGame(LegLevelTemplate(DeepStair()));
+  engine::Transform& body = legs().legTransform.Get()->transform();
+  ASSERT_TRUE(body.IsChildOf(footTarget()));
+  controller->StartGameplay();
+  Tap();
+  ASSERT_TRUE(legs().IsStepping());
+  EXPECT_FALSE(body.IsChildOf(footTarget()));
+
+  const float stride = LegIKController::kLegFollowSpeed * kFrame;
+  int strides = 0;
+  for (int i = 0; i < 20; ++i) {
+    const engine::Vector3 before = body.position();
+    world.Step();
+    const float moved = glm::length(body.position() - before);
+    if (moved > 1e-6f) {
+      EXPECT_NEAR(moved, stride, 1e-5f) << "physics step " << i + 1;
+      ++strides;
+    }
+    EXPECT_LE(glm::length(body.position() - footTarget().position()), stride + 1e-5f);
+  }
+  EXPECT_GE(strides, 10) << "the body follows the foot rather than riding on it";
+
+  input->QueueMouseButton(engine::MouseButton::Secondary, true, {20, 20});  // the developer reset
+  world.Step();
+  EXPECT_TRUE(body.IsChildOf(footTarget()));
+  EXPECT_NEAR(glm::length(body.position() - footTarget().position()), 0.0f, 1e-5f);
+}
+
 class StepSpeedTest : public LegTest, public ::testing::WithParamInterface<float> {};
 
 // The IK target starts at moveSpeed per physics step, grows 20 % a step and
@@ -123,9 +156,12 @@ TEST_F(LegTest, SettledStepPaysTheRewardBelowOnceAndResetsThePlayer) {
   engine::Transform& root = legs().transform();
   const engine::Vector3 rootStart = root.position();
   const engine::Vector3 targetStart = layout.footTarget;  // where the swing began
+  std::vector<std::string> played;
+  GameAudio::Instance()->OnSoundPlayed.Subscribe([&](const std::string& clip) { played.push_back(clip); });
   controller->StartGameplay();
   Tap();
   ASSERT_TRUE(StepUntil([&] { return !prize()->givenAt.empty(); }, 4.0f));
+  EXPECT_EQ(played, std::vector<std::string>{GameAudio::Step}) << "one thud when the foot touches the stair";
   // The foot stands 0.09 above the tread, the root has leaned and crept forward.
   EXPECT_NEAR(footTarget().position().y, 0.12f + LegIKController::kFootPlantHeight, 1e-3f);
   EXPECT_GT(root.position().z, rootStart.z);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/game_audio.h"
 #include "game/core/object_pool.h"
 #include "game/core/player_pref_keys.h"
 #include "game/rewards/cash_reward.h"
@@ -171,6 +172,8 @@ TEST_F(CoinControllerTest, WithNoStoredTotalTheCounterShowsZeroAndStoresIt) {
 
 TEST_F(CoinControllerTest, FiftyCoinsArriveOnePerFrameAndEachArrivalIsStored) {
   CreateCounter();
+  int coinSounds = 0;
+  GameAudio::Instance()->OnSoundPlayed.Subscribe([&](const std::string& clip) { coinSounds += clip == GameAudio::Coin; });
   counter->CreateCoin(50);
   std::vector<int> stored;
   for (int frame = 0; frame < 120; ++frame) {
@@ -187,11 +190,40 @@ TEST_F(CoinControllerTest, FiftyCoinsArriveOnePerFrameAndEachArrivalIsStored) {
   EXPECT_EQ(counter->ShownCoin(), 50);
   EXPECT_EQ(text->text(), "50");
   EXPECT_EQ(LightHaptics(), 50);
+  // One arrival a 0.02 s frame, a coin sound at most every 0.05 s: every third arrival.
+  EXPECT_GE(coinSounds, 16);
+  EXPECT_LE(coinSounds, 17);
   EXPECT_EQ(counter->CoinsInFlight(), 0);
   // Every coin came back; the pool grew only to what was out at once (one
   // flight of 36 frames), copies being reused after that.
   EXPECT_GE(pool->IdleCount(), 30);
   EXPECT_LT(pool->IdleCount(), 50);
+}
+
+// Pays from its Update, as the cash reward's delayed call does.
+class PayInUpdate : public engine::Component {
+public:
+  CoinController *counter = nullptr;
+  int count = 0;
+  void Update() override {
+    if (count > 0)
+      counter->CreateCoin(count);
+    count = 0;
+  }
+};
+
+TEST_F(CoinControllerTest, APaymentInAnUpdateLaunchesItsSecondCoinAtThatFramesEnd) {
+  CreateCounter();
+  auto &payer = world().Create("Payer").AddComponent<PayInUpdate>();
+  payer.counter = counter;
+  payer.count = 4;
+  std::vector<int> inFlight;
+  for (int frame = 0; frame < 4; ++frame) {
+    world().Step();
+    inFlight.push_back(counter->CoinsInFlight());
+  }
+  EXPECT_EQ(inFlight, (std::vector<int>{2, 3, 4, 4}))
+      << "one coin at the call, one at the end of the same frame, then one a frame";
 }
 
 TEST_F(CoinControllerTest, TwoPaymentsInFlightBothPayInFull) {

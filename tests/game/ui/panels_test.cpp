@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/core/game_audio.h"
 #include "game/ui/finish_fail_panel.h"
 #include "game/ui/finish_success_panel.h"
 #include "game/ui/loading_panel.h"
 #include "game/ui/settings_popup.h"
 #include "game/ui/ui_manager.h"
+#include "platform/audio/audio_system.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
@@ -85,7 +90,17 @@ TEST(LoadingFlow, TimeScaleZeroHoldsTheWait) {
   EXPECT_EQ(f.game.manager->CurrentGameState(), GameState::Menu);
 }
 
-TEST(SettingsPopup, ShowMirrorsTheSettingWithoutWritingAndChangesWriteWhileShown) {
+// The popup's two toggles: which one, its stored key and what it switches.
+struct PopupToggle {
+  const char* key;
+  Ref<Toggle> SettingsPopup::*toggle;
+  bool (*applied)();
+};
+
+class SettingsPopupToggle : public ::testing::TestWithParam<PopupToggle> {};
+
+TEST_P(SettingsPopupToggle, ShowMirrorsTheSettingWithoutWritingAndChangesWriteWhileShown) {
+  const PopupToggle& p = GetParam();
   GameFixture game(1);
   game.world.Step();
   GameObject& root = game.world.Create("Popup");
@@ -97,22 +112,36 @@ TEST(SettingsPopup, ShowMirrorsTheSettingWithoutWritingAndChangesWriteWhileShown
   Toggle& toggle = toggleObject.AddComponent<Toggle>();
   toggle.SetIsOnWithoutNotify(true);
   SettingsPopup& popup = root.AddComponent<SettingsPopup>();
-  popup.vibrationToggle = Ref<Toggle>(toggle);
+  popup.*p.toggle = Ref<Toggle>(toggle);
   root.SetActive(true);
+  std::vector<std::string> played;
+  GameAudio::Instance()->OnSoundPlayed.Subscribe([&](const std::string& clip) { played.push_back(clip); });
 
-  PlayerPrefs::SetInt("IsVibrationEnabled", 0);
+  PlayerPrefs::SetInt(p.key, 0);
   popup.Show();
   EXPECT_FALSE(toggle.isOn()) << "the toggle follows the stored setting";
-  EXPECT_EQ(PlayerPrefs::GetInt("IsVibrationEnabled", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt(p.key, -1), 0);
   popup.Show();
   EXPECT_FALSE(toggle.isOn());
+  EXPECT_TRUE(played.empty()) << "bringing the toggle in line is no tap";
   toggle.SetIsOn(true);
-  EXPECT_EQ(PlayerPrefs::GetInt("IsVibrationEnabled", -1), 1) << "written at once while shown";
-  EXPECT_TRUE(Haptics::Current().isActive());
-  popup.Hide();
+  EXPECT_EQ(PlayerPrefs::GetInt(p.key, -1), 1) << "written at once while shown";
+  EXPECT_TRUE(p.applied());
+  EXPECT_EQ(played, std::vector<std::string>{GameAudio::Tap});
   toggle.SetIsOn(false);
-  EXPECT_EQ(PlayerPrefs::GetInt("IsVibrationEnabled", -1), 1) << "ignored while hidden";
+  EXPECT_FALSE(p.applied());
+  popup.Hide();
+  toggle.SetIsOn(true);
+  EXPECT_EQ(PlayerPrefs::GetInt(p.key, -1), 0) << "ignored while hidden";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Toggles, SettingsPopupToggle,
+    ::testing::Values(PopupToggle{"IsVibrationEnabled", &SettingsPopup::vibrationToggle,
+                                  [] { return Haptics::Current().isActive(); }},
+                      PopupToggle{"IsSoundEnabled", &SettingsPopup::soundToggle,
+                                  [] { return World::Current().GetService<AudioSystem>().masterVolume() == 1.0f; }}),
+    [](const ::testing::TestParamInfo<PopupToggle>& info) { return std::string(info.param.key); });
 
 TEST(FinishPanel, HidingMidLoopPutsTheEmojiBack) {
   GameFixture game(1);

@@ -13,6 +13,10 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -290,6 +294,24 @@ TEST_F(InputHandlerTest, PointerOverGameObjectAsksTheUI) {
   });
   EXPECT_FALSE(InputHandler::IsPointerOverGameObject());
   EXPECT_EQ(askedFor, std::vector<int>{0});
+}
+
+TEST_F(InputHandlerTest, WithoutAQueryTheEventSystemAnswers) {
+  AddHandler();
+  // A 100 x 100 image in the middle of the 400 x 400 screen takes raycasts.
+  engine::GameObject& canvasObject = world.Create("Canvas");
+  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+  engine::GameObject& button = engine::GameObject::Create("Button", canvas.rectTransform());
+  button.AddComponent<engine::RectTransform>().SetSizeDelta({100, 100});
+  button.AddComponent<engine::UIImage>();
+  world.Step();
+  ASSERT_NE(engine::EventSystem::current(), nullptr);
+
+  Down({200, 200});
+  EXPECT_FALSE(InputHandler::IsPointerOverGameObject()) << "the finger is on the image";
+  Up({200, 200});
+  Down({20, 20});
+  EXPECT_TRUE(InputHandler::IsPointerOverGameObject()) << "the finger is beside it, on the game world";
 }
 
 // A camera at the origin looking along +z at a wide wall of colliders.

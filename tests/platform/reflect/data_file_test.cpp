@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "platform/core/game_object.h"
@@ -159,6 +160,140 @@ TEST_F(DataFileTest, RefusesABadFileWithOneMessageAndBuildsNothing) {
     EXPECT_EQ(LiveCount::live, before) << c.name << ": a refused file left components alive";
   }
   EXPECT_EQ(world.logs().size(), 0u);  // the caller writes the message
+}
+
+TEST_F(DataFileTest, RefusesNumbersOutsideTheirFieldsRange) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  const std::string where = "t.json: object 'Level/Stage', field ";
+  const Case cases[] = {
+      {"2^64-1 into an int", Level(R"({"count": 18446744073709551615})"),
+       where + "'Mover.count': the number 18446744073709551615 does not fit an int (-2147483648 to 2147483647)"},
+      {"2^31 into an int", Level(R"({"count": 2147483648})"),
+       where + "'Mover.count': the number 2147483648 does not fit an int (-2147483648 to 2147483647)"},
+      {"-2^31-1 into an int", Level(R"({"count": -2147483649})"),
+       where + "'Mover.count': the number -2147483649 does not fit an int (-2147483648 to 2147483647)"},
+      {"2^63 into a long", Level(R"({"stamp": 9223372036854775808})"),
+       where + "'Mover.stamp': the number 9223372036854775808 does not fit a long (-9223372036854775808 to "
+               "9223372036854775807)"},
+      {"1e39 into a float", Level(R"({"speed": -1e39})"), where + "'Mover.speed': the number -1e+39 does not fit a float"},
+      {"beyond double", Level(R"({"speed": 1e400})"), where + "'Mover.speed': the number 1e400 is out of range"},
+      {"vector component", Level(R"({"offset": [0, 1e39, 0]})"),
+       where + "'Mover.offset[1]': the number 1e+39 does not fit a float"},
+      {"colour component beyond double", Level(R"({"tint": [1, 1, -1e999]})"),
+       where + "'Mover.tint[2]': the number -1e999 is out of range"},
+      {"zero quaternion", Level(R"({"turn": [0, 0, 0, 0]})"), where + "'Mover.turn': a quaternion of length 0 is no rotation"},
+      {"list element in a record", Level(R"({"answers": [{"delays": [0.5, 1e39]}]})"),
+       where + "'Mover.answers[0].delays[1]': the number 1e+39 does not fit a float"},
+      {"beyond double in a record", Level(R"({"answers": [{"text": "a"}, {"delays": [1, 2, 3e999]}]})"),
+       where + "'Mover.answers[1].delays[2]': the number 3e999 is out of range"},
+      {"beyond double in the transform", R"({"kind": "template", "root": {"name": "Level", "transform": {"position": [0, 1e400, 0]}}})",
+       "t.json: object 'Level', field 'transform.position[1]': the number 1e400 is out of range"},
+      {"beyond double in an asset", R"({"kind": "asset", "type": "Tuning", "fields": {"ids": [1, 1E+400]}})",
+       "t.json: asset Quorvel.Tests.Tuning, field 'ids[1]': the number 1E+400 is out of range"},
+      {"secret beyond int", R"({"kind": "asset", "type": "Tuning", "fields": {"pin": 4294967296}})",
+       "t.json: asset Quorvel.Tests.Tuning, field 'pin': the number does not fit an int (-2147483648 to 2147483647)"},
+      {"secret beyond double", R"({"kind": "asset", "type": "Tuning", "fields": {"pin": 1e400}})",
+       "t.json: asset Quorvel.Tests.Tuning, field 'pin': the number is out of range"},
+      {"beyond double in a scene", R"({"kind": "scene", "objects": [{"name": "A"}, {"name": "B", "components": [
+         {"type": "Mover", "fields": {"speed": 1e400}}]}]})",
+       "t.json: object 'B', field 'Mover.speed': the number 1e400 is out of range"},
+      {"layer index 2^64-1", R"({"kind": "template", "root": {"name": "Level", "layer": 18446744073709551615}})",
+       "t.json: object 'Level', field 'layer': layer index must be 0 to 31, got 18446744073709551615"},
+      {"binding argument beyond int", Level(R"({"onArrive": [{"target": "Level/Stage", "component": "Recorder", "method": "Count", "argument": 4294967296}]})"),
+       where + "'Mover.onArrive[0].argument': expected int, got number 4294967296"},
+  };
+  for (const Case& c : cases) {
+    DataFileResult r = Parse(c.text);
+    EXPECT_EQ(r.error, c.message) << c.name;
+    EXPECT_TRUE(r.content.objects.empty() && !r.content.asset) << c.name;
+  }
+  // The limits themselves still load.
+  DataFileResult edge = Parse(Level(R"({"count": -2147483648, "stamp": -9223372036854775808, "speed": 3.4e38,
+    "offset": [-3.4e38, 0, 3.4e38]})"));
+  ASSERT_TRUE(edge.ok()) << edge.error;
+  const Mover* m = edge.content.objects[0]->children()[0]->GetComponent<Mover>();
+  EXPECT_EQ(m->count, std::numeric_limits<int>::min());
+  EXPECT_EQ(m->stamp, std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(m->speed, 3.4e38f);
+}
+
+// `depth` objects, each the only child of the one before, the last with `leaf` as its members.
+std::string Nested(int depth, const std::string& leaf = "") {
+  std::string text = R"({"kind": "template", "root": )";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+  text += "{" + leaf + "}";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "}";
+}
+
+TEST_F(DataFileTest, RefusesDeepNestingWithoutRecursingIntoIt) {
+  // Nested 100 objects deep (the root is level 1) loads; one more does not,
+  // whether the nesting is shallow enough to be read or far too deep.
+  DataFileResult ok = Parse(Nested(DataFile::kMaxObjectDepth - 1));
+  ASSERT_TRUE(ok.ok()) << ok.error;
+  DataFileResult justTooDeep = Parse(Nested(DataFile::kMaxObjectDepth));
+  EXPECT_EQ(justTooDeep.error,
+            "t.json: object 'N/N/N/N/.../N/N/N/GameObject (101 levels)': objects nested deeper than 100 levels");
+  EXPECT_TRUE(justTooDeep.content.objects.empty());
+  // 20,000 levels stop the reader before any object is built.
+  EXPECT_EQ(Parse(Nested(20000)).error,
+            "t.json: object 'N/N/N/N/.../N/N/N/N (101 levels)': objects nested deeper than 100 levels");
+
+  // JSON values nested past the limit inside a field, or as the whole file.
+  std::string lists = std::string(1000000, '[') + std::string(1000000, ']');
+  DataFileResult field = Parse(Level(R"({"names": )" + lists + "}"));
+  EXPECT_EQ(field.error, "t.json: object 'Level/Stage', field 'Mover.names[0][0][0][0][0][0][0][0][0][0][0]...': "
+                         "values nested deeper than 256 levels");
+  DataFileResult top = Parse(lists);
+  EXPECT_EQ(top.error, "t.json: field '[0][0][0][0][0][0][0][0][0][0][0][0]...': values nested deeper than 256 levels");
+  std::string objects;
+  for (int i = 0; i < 300; ++i) objects += R"({"k": )";
+  objects += "1" + std::string(300, '}');
+  EXPECT_EQ(Parse(objects).error, "t.json: field 'k.k.k.k.k.k.k.k.k.k.k.k...': values nested deeper than 256 levels");
+}
+
+TEST_F(DataFileTest, RefusesOversizedFilesAndLines) {
+  // Exactly the limit (whitespace in lines of 1000 bytes after the value) loads; one byte more does not.
+  std::string big = Level("{}");
+  const std::string blank = std::string(999, ' ') + "\n";
+  while (big.size() + blank.size() <= DataFile::kMaxBytes) big += blank;
+  big += std::string(DataFile::kMaxBytes - big.size(), ' ');
+  EXPECT_TRUE(Parse(big).ok());
+  big += ' ';
+  EXPECT_EQ(Parse(big).error, "t.json: larger than 16777216 bytes, the limit of a data file");
+
+  std::string longLine = Level(R"({"label": ")" + std::string(DataFile::kMaxLineLength, 'x') + R"("})");
+  EXPECT_EQ(Parse(longLine).error, "t.json: line 3 is longer than 65536 bytes, the limit of a data file");
+
+  // Reading stops at the limit: an endless device is refused like a big file.
+  EXPECT_EQ(DataFile::Load("/dev/zero", "zero.json", &resolver).error,
+            "zero.json: larger than 16777216 bytes, the limit of a data file");
+  EXPECT_EQ(DataFile::Load("/", "root.json", &resolver).error, "root.json: cannot be read: it is a folder");
+}
+
+TEST_F(DataFileTest, ReadsObjectsWithManyMembersAndRepeatedKeys) {
+  // A key written twice keeps its first place and its last value.
+  DataFileResult twice = Parse(Level(R"({"speed": 1, "count": 2, "speed": 3})"));
+  ASSERT_TRUE(twice.ok()) << twice.error;
+  EXPECT_EQ(twice.content.objects[0]->children()[0]->GetComponent<Mover>()->speed, 3.0f);
+
+  // Many sibling objects, each found by its path; the first of equal paths wins.
+  std::string children;
+  for (int i = 0; i < 20000; ++i) children += R"({"name": "C)" + std::to_string(i) + "\"},\n";
+  DataFileResult many = Parse(R"({"kind": "template", "root": {"name": "Level", "children": [)" + children +
+                              R"({"name": "C7", "tag": "Second"}], "components": [{"type": "Mover", "fields": {
+                              "waypoints": ["Level/C19999", "Level/C7", "Level/C0"]}}]}})");
+  ASSERT_TRUE(many.ok()) << many.error;
+  GameObject& level = *many.content.objects[0];
+  const Mover* m = level.GetComponent<Mover>();
+  ASSERT_EQ(m->waypoints.size(), 3u);
+  EXPECT_EQ(m->waypoints[0]->gameObject().name(), "C19999");
+  EXPECT_EQ(&m->waypoints[1]->gameObject(), level.children()[7].get());
+  EXPECT_EQ(m->waypoints[1]->gameObject().tag(), "Untagged");
 }
 
 TEST_F(DataFileTest, AssetReferencesResolveThroughTheResolver) {

@@ -64,7 +64,10 @@ QUORVEL_TYPE(PlainStatics, "Quorvel.Tests.PlainStatics") {
   type.StaticClass().StaticField("Value", &PlainStatics::Value);
 }
 
-QUORVEL_TYPE(Tuning, "Quorvel.Tests.Tuning") { QUORVEL_FIELDS(type, level, gravity, prefab, mover, ids); }
+QUORVEL_TYPE(Tuning, "Quorvel.Tests.Tuning") {
+  QUORVEL_FIELDS(type, level, gravity, prefab, mover, ids);
+  type.Field("pin", &Tuning::pin).Secret();
+}
 
 }  // namespace reflect_test
 

@@ -132,6 +132,7 @@ class Tuning : public engine::Asset {
   engine::Ref<engine::GameObject> prefab;
   engine::Ref<Mover> mover;
   std::vector<int> ids;
+  int pin = 0;  // a secret: messages never show its value
 };
 
 }  // namespace reflect_test

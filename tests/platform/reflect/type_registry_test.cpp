@@ -109,7 +109,10 @@ TEST(TypeRegistry, StaticFieldsRoundTripThroughTheVariable) {
   EXPECT_FALSE(label->SetValue(Variant(3)));
   EXPECT_FALSE(steps->SetValue(Variant(std::vector<Variant>{1.0, "x"})));
   EXPECT_FALSE(mood->SetValue(Variant("Sad")));
+  EXPECT_FALSE(ratio->SetValue(Variant(1e39)));  // beyond float
+  EXPECT_FALSE(mood->SetValue(Variant(std::int64_t{1} << 40)));  // beyond the enum's int
   EXPECT_EQ(RemoteValues::Ratio, 0.5f);
+  EXPECT_EQ(RemoteValues::DefaultMood, Mood::Happy);
   EXPECT_EQ(RemoteValues::Steps, saved);
   EXPECT_TRUE(ratio->SetValue(Variant(2)));  // an integer fits a float
   EXPECT_EQ(RemoteValues::Ratio, 2.0f);

@@ -37,17 +37,23 @@ TEST(Haptics, TheSwitchSilencesEveryKind) {
   EXPECT_EQ(recorder.Count(HapticType::LightImpact), 2);
 }
 
-TEST(Haptics, WithoutARumbleDeviceEachHapticIsALogLine) {
+TEST(Haptics, WithoutARumbleDeviceEachHapticIsATraceLineOnly) {
   TestWorld world;  // headless: the desktop backend opens no device
   Haptics& haptics = Haptics::Current();
+  engine::Debug::SetTraceEnabled(false);
+  haptics.Success();
+  EXPECT_EQ(world.CountLogs("Haptic:"), 0) << "nothing reaches the console at the default level";
+
+  engine::Debug::SetTraceEnabled(true);
   haptics.Success();
   haptics.LightImpact();
-  EXPECT_EQ(world.CountLogs("Haptic: Success (no rumble device)"), 1);
-  EXPECT_EQ(world.CountLogs("Haptic: LightImpact (no rumble device)"), 1);
-
   haptics.SetActive(false);
   haptics.Failure();
-  EXPECT_EQ(world.CountLogs("Haptic:"), 2) << "a silenced haptic leaves no line";
+  engine::Debug::SetTraceEnabled(false);
+  ASSERT_EQ(world.CountLogs("Haptic:"), 2) << "a silenced haptic leaves no line";
+  EXPECT_EQ(world.CountLogs("trace: Haptic: Success (no rumble device)"), 1);
+  EXPECT_EQ(world.CountLogs("trace: Haptic: LightImpact (no rumble device)"), 1);
+  for (const auto& line : world.logs()) EXPECT_EQ(line.type, engine::LogType::Trace) << line.text;
 }
 
 }  // namespace
