@@ -17,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
+#include "platform/render/program_cache.h"
 #include "platform/render/render_system.h"
 #include "platform/window/display.h"
 #include "platform/services/player_prefs.h"
@@ -101,7 +102,10 @@ int main(int argc, char** argv) {
   engine::Application::SetHeadless(options.headless);
   // Headless runs are silent: the game's sounds play into SDL's dummy driver.
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::PlayerPrefs::Open(options.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir()
-                                                   : std::filesystem::path(options.dataDir));
+  const std::filesystem::path dataDir =
+      options.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir() : std::filesystem::path(options.dataDir);
+  engine::PlayerPrefs::Open(dataDir);
+  // Linked shader programs are kept next to the store, so later starts skip compiling them.
+  engine::ProgramCache::SetDirectory(dataDir / "program-cache");
   return Run(options);
 }
