@@ -34,6 +34,9 @@ std::string Usage() {
          "  --log-file FILE       copy of the engine log\n"
          "  --trace               add trace lines to the log\n"
          "  --window WxH          window size\n"
+         "  --record FILE.mp4     write every frame and the recording's sound track to an MP4 video\n"
+         "  --save-input FILE     write this session's input as an input script\n"
+         "  --recording-settings FILE  start the advertising-video recording mode with that settings asset\n"
          "  --help                this text\n";
 }
 
@@ -77,6 +80,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
     } else if (a == "--log-file") {
       if (!value(o.logFile) || o.logFile.empty()) return fail("--log-file needs a file");
+    } else if (a == "--record") {
+      if (!value(o.record) || o.record.empty()) return fail("--record needs a video file");
+    } else if (a == "--save-input") {
+      if (!value(o.saveInput) || o.saveInput.empty()) return fail("--save-input needs a file");
+    } else if (a == "--recording-settings") {
+      if (!value(o.recordingSettings) || o.recordingSettings.empty())
+        return fail("--recording-settings needs a settings file");
     } else if (a == "--window") {
       long long w = 0, h = 0;
       std::size_t x = std::string::npos;
@@ -90,6 +100,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option '" + a + "'");
     }
   }
+  if (!o.record.empty() && !o.headless)
+    return fail("--record renders at the fixed frame time: use it with --headless");
   return ParseResult{o, {}};
 }
 

@@ -23,6 +23,9 @@ struct Options {
   std::string logFile;
   bool trace = false;
   int windowWidth = 540, windowHeight = 960;
+  std::string record;             // MP4 file every frame (and the recording's sound track) goes to
+  std::string saveInput;          // input script the session's taps are written to
+  std::string recordingSettings;  // settings asset of the advertising-video recording mode
 };
 
 struct ParseResult {
