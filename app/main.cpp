@@ -30,6 +30,8 @@
 #include "platform/core/world.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
+#include "platform/render/program_cache.h"
+#include "platform/render/render_system.h"
 #include "platform/window/display.h"
 #include "platform/services/player_prefs.h"
 
@@ -136,6 +138,14 @@ int RunGame(const app::Options& options) {
   std::unique_ptr<app::AutoplayBot> bot;
   if (options.autoplay > 0) bot = std::make_unique<app::AutoplayBot>(world, options.autoplay);
 
+  // A headless screenshot of a run of known length draws only the frame it
+  // keeps: every other frame runs in full (layout, particles, everything the
+  // game reads) but issues no GL work. Runs that may end early (autoplay,
+  // no frame count) or record every frame draw every frame.
+  engine::RenderSystem& render = world.GetService<engine::RenderSystem>();
+  const bool drawLastOnly =
+      options.headless && !options.screenshot.empty() && options.frames > 0 && !bot && !recorder;
+
   // A saved session replays headless at the fixed frame time: play it at that time too.
   const float fixedDelta = options.dtGiven || options.headless || inputWriter ? options.dt : 0.0f;
   float frameTime = options.dt;
@@ -147,6 +157,7 @@ int RunGame(const app::Options& options) {
     const std::int64_t allocations = app::HeapAllocations();
     display.PollEvents();
     if (engine::Application::quitRequested()) break;
+    if (drawLastOnly) render.renderingEnabled = frame == options.frames - 1;
     world.Step(fixedDelta > 0 ? fixedDelta : frameTime);
     if (inputWriter) inputWriter->Capture(world.clock.frameCount, world.GetService<engine::InputSystem>());
     if (recorder) {
@@ -226,7 +237,10 @@ int main(int argc, char** argv) {
   engine::Application::SetHeadless(options.headless);
   // Headless runs are silent: the game's sounds play into SDL's dummy driver.
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::PlayerPrefs::Open(options.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir()
-                                                   : std::filesystem::path(options.dataDir));
+  const std::filesystem::path dataDir =
+      options.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir() : std::filesystem::path(options.dataDir);
+  engine::PlayerPrefs::Open(dataDir);
+  // Linked shader programs are kept next to the store, so later starts skip compiling them.
+  engine::ProgramCache::SetDirectory(dataDir / "program-cache");
   return Run(options);
 }

@@ -331,6 +331,7 @@ void World::OnDeactivated(GameObject& root) {
     static void Mark(GameObject& o, std::vector<GameObject*>& out) {
       if (!o._activeInHierarchy) return;
       o._activeInHierarchy = false;
+      Object::AdvanceLifetimeEpoch();
       out.push_back(&o);
       for (auto& child : o._children) Mark(*child, out);
     }
@@ -417,6 +418,7 @@ void World::DestroyNow(GameObject& object) {
       for (std::size_t i = 0; i < o._children.size(); ++i) Destroyed(*o._children[i]);
     }
     static void Deactivate(GameObject& o) {
+      if (o._activeInHierarchy) Object::AdvanceLifetimeEpoch();
       o._activeInHierarchy = false;
       for (auto& child : o._children) Deactivate(*child);
     }

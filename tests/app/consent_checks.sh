@@ -51,17 +51,18 @@ case "$check" in
     # Nothing was stored without an answer: the next launch asks again. A
     # player switches a toggle off, finds accept refused, switches it back
     # and accepts.
-    run --frames 400 --input-script "$here/scripts/consent_accept.txt"
+    run --frames 2200 --input-script "$here/scripts/consent_accept.txt"
     grep -q "GDPR Controller created with saved GDPR consent status None." "$work/log.txt"
     shown=$(sed -n 's/.*\[Fr:\([0-9]*\)\] GDPR panel created.*/\1/p' "$work/log.txt")
-    test "$shown" -lt 260  # before the first tap (the local answer takes milliseconds)
-    grep -q "\[Fr:352\] GDPR panel closed with result True" "$work/log.txt"
+    test "$shown" -lt 2060  # before the first tap: the answer arrives on a worker thread, so its frame
+    # depends on the machine's load; the taps leave it 30 s of game time
+    grep -q "\[Fr:2152\] GDPR panel closed with result True" "$work/log.txt"
     test "$(grep -c 'GDPR panel closed' "$work/log.txt")" -eq 1
     grep -q "completed with result Accepted." "$work/log.txt"
     grep -q '"name":"ConsentPanelShown","params":{"ConsentRequirmentReason":"UserCountryObligation"}' "$work/data/analytics.jsonl"
     grep -q '"name":"UserAcceptedConsent"' "$work/data/analytics.jsonl"
     # Ads and analytics start only now, sharing data.
-    grep -q "\[Fr:353\] Initializing Ad Manager." "$work/log.txt"
+    grep -q "\[Fr:2153\] Initializing Ad Manager." "$work/log.txt"
     # The next launch reads the stored decision and reuses it: no panel, no request.
     run --frames 10
     grep -q "GDPR Controller created with saved GDPR consent status Accepted." "$work/log.txt"
