@@ -3,7 +3,7 @@
 // the GPU to finish it. The post-processing cases draw the same frame with
 // one effect of the stack (or all of them) over the camera and report, as
 // "ratio", their frame time over the same frame's without the stack,
-// measured in the same run.
+// measured in turn in the same run (the time shown is the frame with it).
 
 #include <benchmark/benchmark.h>
 
@@ -145,6 +145,7 @@ void RunPostProcessed(benchmark::State& state, const std::function<void(PostProc
     layer.Init(nullptr);
 
     int frame = 0;
+    // Mean seconds per frame of `n` frames.
     auto frames = [&](int n) {
       const auto start = std::chrono::steady_clock::now();
       for (int i = 0; i < n; ++i) {
@@ -154,18 +155,20 @@ void RunPostProcessed(benchmark::State& state, const std::function<void(PostProc
       }
       return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
     };
-    layer.SetEnabled(false);
-    frames(5);
-    const double without = frames(40);
-    layer.SetEnabled(true);
-    frames(5);
-    double with = 0;
-    int count = 0;
+    // Blocks of frames without and with the stack, in turn, so that the
+    // load of a shared machine weighs on both alike; the first frame of each
+    // block with the stack (no motion history yet) is not counted.
+    double without = 0, with = 0;
     for (auto _ : state) {
-      with += frames(1);
-      ++count;
+      layer.SetEnabled(false);
+      without += frames(10);
+      layer.SetEnabled(true);
+      frames(1);
+      const double perFrame = frames(10);
+      with += perFrame;
+      state.SetIterationTime(perFrame);
     }
-    state.counters["ratio"] = count > 0 && without > 0 ? with / count / without : 0;
+    state.counters["ratio"] = without > 0 ? with / without : 0;
     state.counters["effects"] = world.GetService<RenderSystem>().lastFrameStats().postProcessEffects;
     state.SetLabel(GraphicsDevice::rendererName());
   }
@@ -223,14 +226,14 @@ void BM_PostProcess_WholeStack(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_PostProcess_AllOff)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PostProcess_ColorGrading)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PostProcess_AmbientOcclusion)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PostProcess_DepthOfField)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PostProcess_MotionBlur)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PostProcess_Vignette)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PostProcess_SobelOutline)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_PostProcess_WholeStack)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PostProcess_AllOff)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_PostProcess_ColorGrading)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_PostProcess_AmbientOcclusion)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_PostProcess_DepthOfField)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_PostProcess_MotionBlur)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_PostProcess_Vignette)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_PostProcess_SobelOutline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_PostProcess_WholeStack)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 
 }  // namespace
 
