@@ -4,7 +4,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -106,7 +108,35 @@ class Loader {
  public:
   Loader(std::string_view file, AssetResolver* resolver) : _file(file), _resolver(resolver) {}
 
+  // Every error found, in file order (at most kMaxErrors, then a count of
+  // the rest).
+  const std::vector<std::string>& errors() const { return _errors; }
+  // Entries of OmitUnloadable lists that were left out, one message each.
+  std::vector<std::string>& omitted() { return _omitted; }
+
   DataFileContent Run(std::string_view text) {
+    try {
+      DataFileContent content = Read(text);
+      if (_errorsPastLimit > 0)
+        _errors.push_back(_file + ": " + std::to_string(_errorsPastLimit) + " more errors not shown");
+      return content;
+    } catch (const LoadError& e) {
+      Keep(e);
+      return {};
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMaxErrors = 100;
+
+  // Notes an error and goes on with the next field, component or object, so
+  // that one load lists them all.
+  void Keep(const LoadError& e) {
+    if (_errors.size() < kMaxErrors) _errors.push_back(e.message);
+    else ++_errorsPastLimit;
+  }
+
+  DataFileContent Read(std::string_view text) {
     if (text.size() > DataFile::kMaxBytes)
       Fail({}, "larger than " + std::to_string(DataFile::kMaxBytes) + " bytes, the limit of a data file");
     // Depth and syntax first: their messages say more than a line number.
@@ -144,8 +174,14 @@ class Loader {
       const Json* objects = Member(root, "objects");
       if (objects) {
         if (!objects->is_array()) Fail(Where{{}, "objects"}, "expected a list of objects, got " + Describe(*objects));
-        std::string path;
-        for (const Json& o : *objects) _roots.push_back(BuildObject(o, nullptr, path, 0, 1));
+        for (const Json& o : *objects) {
+          std::string path;
+          try {
+            _roots.push_back(BuildObject(o, nullptr, path, 0, 1));
+          } catch (const LoadError& e) {
+            Keep(e);
+          }
+        }
       }
     } else if (k == "asset") {
       content.kind = DataFileKind::Asset;
@@ -158,16 +194,25 @@ class Loader {
     return content;
   }
 
- private:
+  // An element of an OmitUnloadable list.
+  struct Omission {
+    void* list = nullptr;
+    const ValueType* listType = nullptr;
+    std::size_t index = 0;
+  };
+
   struct PendingReference {
     Where where;
     std::string text;
     const ValueType* type;
     // Stores the resolved object; returns what is wrong, or empty.
     std::function<std::string(Object*)> assign;
+    std::optional<Omission> omit;
   };
 
-  [[noreturn]] void Fail(const Where& where, const std::string& what) const {
+  [[noreturn]] void Fail(const Where& where, const std::string& what) const { throw LoadError{Message(where, what)}; }
+
+  std::string Message(const Where& where, const std::string& what) const {
     std::string message = _file + ": ";
     if (!where.object.empty()) message += where.object;
     if (!where.field.empty()) {
@@ -176,7 +221,7 @@ class Loader {
     }
     if (!where.object.empty() || !where.field.empty()) message += ": ";
     message += what;
-    throw LoadError{message};
+    return message;
   }
 
   // The value for a message: its kind only inside a secret field.
@@ -343,13 +388,28 @@ class Loader {
     if (const Json* components = Member(j, "components")) {
       if (!components->is_array())
         Fail(where.Field("components"), "expected a list of components, got " + Describe(*components));
-      for (std::size_t i = 0; i < components->size(); ++i)
-        BuildComponent((*components)[i], *object, where, i);
+      for (std::size_t i = 0; i < components->size(); ++i) {
+        try {
+          BuildComponent((*components)[i], *object, where, i);
+        } catch (const LoadError& e) {
+          Keep(e);
+        }
+      }
     }
     const std::size_t node = PathNode(parentNode, name, object);
     if (const Json* children = Member(j, "children")) {
       if (!children->is_array()) Fail(where.Field("children"), "expected a list of objects, got " + Describe(*children));
-      for (const Json& c : *children) BuildObject(c, object, path, node, depth + 1);
+      for (const Json& c : *children) {
+        const std::size_t length = path.size();
+        try {
+          BuildObject(c, object, path, node, depth + 1);
+        } catch (const LoadError& e) {
+          path.resize(length);
+          Keep(e);
+          // Past the depth limit every deeper level would fail the same way.
+          if (depth + 1 > DataFile::kMaxObjectDepth) throw;
+        }
+      }
     }
     path.resize(parentLength);
     return owned;
@@ -436,15 +496,19 @@ class Loader {
       Where fw = where.field.empty() ? Where{where.object, it.key(), where.secret} : where.Field(it.key());
       const FieldInfo* field = self.type->FindField(it.key());
       if (field && field->isSecret()) fw.secret = true;
-      if (!field) Fail(fw, "unknown field of " + self.type->fullName());
-      if (!field->canWrite()) Fail(fw, "the field is read-only");
-      ApplyField(self, *field, *it, fw);
+      try {
+        if (!field) Fail(fw, "unknown field of " + self.type->fullName());
+        if (!field->canWrite()) Fail(fw, "the field is read-only");
+        ApplyField(self, *field, *it, fw);
+      } catch (const LoadError& e) {
+        Keep(e);
+      }
     }
   }
 
   void ApplyField(InstancePtr self, const FieldInfo& field, const Json& j, const Where& where) {
     if (field.hasAddress()) {
-      ApplyValue(field.Address(self), field.type(), j, where);
+      ApplyValue(field.Address(self), field.type(), j, where, field.omitsUnloadable());
       return;
     }
     const ValueType& type = field.type();
@@ -464,7 +528,10 @@ class Loader {
       Fail(where, refusal.empty() ? "the value was refused" : refusal);
   }
 
-  void ApplyValue(void* address, const ValueType& type, const Json& j, const Where& where) {
+  // `omitUnloadable`: a list of references whose elements naming an asset
+  // that cannot be loaded are left out (FieldInfo::omitsUnloadable).
+  void ApplyValue(void* address, const ValueType& type, const Json& j, const Where& where,
+                  bool omitUnloadable = false) {
     switch (type.kind) {
       case ValueKind::ObjectRef:
         if (j.is_null()) {
@@ -482,6 +549,13 @@ class Loader {
         for (std::size_t i = 0; i < j.size(); ++i) {
           if (element.IsScalar() && element.kind != ValueKind::ObjectRef)
             type.writeElement(address, i, Scalar(j[i], element, where.Index(i)));
+          else if (omitUnloadable && element.kind == ValueKind::ObjectRef && !j[i].is_null())
+            Reference(
+                j[i], element, where.Index(i),
+                [ref = type.at(address, i), &element](Object* o) {
+                  return element.setRef(ref, o) ? std::string() : "not a " + element.Name();
+                },
+                Omission{address, &type, i});
           else
             ApplyValue(type.at(address, i), element, j[i], where.Index(i));
         }
@@ -711,9 +785,10 @@ class Loader {
 
   // --- references -----------------------------------------------------------
 
-  void Reference(const Json& j, const ValueType& type, const Where& where, std::function<std::string(Object*)> assign) {
+  void Reference(const Json& j, const ValueType& type, const Where& where, std::function<std::string(Object*)> assign,
+                 std::optional<Omission> omit = std::nullopt) {
     if (!j.is_string()) Fail(where, "expected a path or an asset name, got " + Describe(j));
-    _references.push_back({where, j.get<std::string>(), &type, std::move(assign)});
+    _references.push_back({where, j.get<std::string>(), &type, std::move(assign), omit});
   }
 
   // The node of the path `parent`/`name`, made for `object` when new.
@@ -736,22 +811,46 @@ class Loader {
   }
 
   void ResolveReferences() {
+    std::vector<Omission> leftOut;
     for (PendingReference& r : _references) {
-      Object* target = nullptr;
-      std::string_view scheme, name;
-      if (SplitAssetReference(r.text, scheme, name)) {
-        if (!_resolver) Fail(r.where, "asset references cannot be loaded here ('" + r.text + "')");
-        std::string error;
-        target = _resolver->Resolve(scheme, name, error);
-        if (!target) Fail(r.where, "cannot load '" + r.text + "': " + (error.empty() ? "no such asset" : error));
-      } else {
-        target = FindPath(r.text);
-        if (!target) Fail(r.where, "no object at path '" + r.text + "' in this file");
+      try {
+        if (Resolve(r)) continue;
+      } catch (const LoadError& e) {
+        Keep(e);
+        continue;
       }
-      target = Adapt(target, *r.type, r);
-      std::string problem = r.assign(target);
-      if (!problem.empty()) Fail(r.where, problem);
+      leftOut.push_back(*r.omit);
     }
+    // Later elements first, so that the earlier indices still hold.
+    std::sort(leftOut.begin(), leftOut.end(), [](const Omission& a, const Omission& b) {
+      return a.list != b.list ? std::less<void*>()(a.list, b.list) : a.index > b.index;
+    });
+    for (const Omission& o : leftOut) o.listType->erase(o.list, o.index);
+  }
+
+  // Resolves and assigns one reference; false when it was left out (an
+  // OmitUnloadable element naming an asset that cannot be loaded).
+  bool Resolve(PendingReference& r) {
+    Object* target = nullptr;
+    std::string_view scheme, name;
+    if (SplitAssetReference(r.text, scheme, name)) {
+      if (!_resolver) Fail(r.where, "asset references cannot be loaded here ('" + r.text + "')");
+      std::string error;
+      target = _resolver->Resolve(scheme, name, error);
+      if (!target) {
+        const std::string what = "cannot load '" + r.text + "': " + (error.empty() ? "no such asset" : error);
+        if (!r.omit) Fail(r.where, what);
+        _omitted.push_back(Message(r.where, what + " (left out)"));
+        return false;
+      }
+    } else {
+      target = FindPath(r.text);
+      if (!target) Fail(r.where, "no object at path '" + r.text + "' in this file");
+    }
+    target = Adapt(target, *r.type, r);
+    std::string problem = r.assign(target);
+    if (!problem.empty()) Fail(r.where, problem);
+    return true;
   }
 
   // The object a reference of `type` means when it names `target`: the
@@ -787,6 +886,9 @@ class Loader {
   std::map<std::pair<std::size_t, std::string>, std::size_t> _pathNodes;
   std::vector<GameObject*> _pathObjects{nullptr};
   std::vector<PendingReference> _references;
+  std::vector<std::string> _errors;
+  std::size_t _errorsPastLimit = 0;
+  std::vector<std::string> _omitted;
 };
 
 }  // namespace
@@ -796,12 +898,14 @@ DataFileResult DataFile::Parse(std::string_view text, std::string_view fileName,
   try {
     Loader loader(fileName, resolver);
     result.content = loader.Run(text);
-  } catch (const LoadError& e) {
-    result.content = {};
-    result.error = e.message;
+    result.errors = loader.errors();
+    result.omitted = std::move(loader.omitted());
   } catch (const std::exception& e) {
+    result.errors = {std::string(fileName) + ": " + e.what()};
+  }
+  if (!result.errors.empty()) {
     result.content = {};
-    result.error = std::string(fileName) + ": " + e.what();
+    result.error = result.errors.front();
   }
   return result;
 }
@@ -810,12 +914,14 @@ DataFileResult DataFile::Load(const std::filesystem::path& path, std::string_vie
   DataFileResult result;
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
-    result.error = std::string(fileName) + ": cannot be read: it is a folder";
+    result.errors = {std::string(fileName) + ": cannot be read: it is a folder"};
+    result.error = result.errors.front();
     return result;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    result.error = std::string(fileName) + ": cannot be read";
+    result.errors = {std::string(fileName) + ": cannot be read"};
+    result.error = result.errors.front();
     return result;
   }
   // Reading stops one chunk past the limit: Parse then refuses the text.
@@ -824,7 +930,8 @@ DataFileResult DataFile::Load(const std::filesystem::path& path, std::string_vie
   while (text.size() <= kMaxBytes && (in.read(chunk, sizeof chunk) || in.gcount() > 0))
     text.append(chunk, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
-    result.error = std::string(fileName) + ": cannot be read";
+    result.errors = {std::string(fileName) + ": cannot be read"};
+    result.error = result.errors.front();
     return result;
   }
   return Parse(text, fileName, resolver);

@@ -8,9 +8,19 @@
 // Objects are built detached: they never wake until they are added to a
 // scene or instantiated. A file is read whole before anything is handed
 // out: on any error nothing of it is kept and the result carries one
-// message naming the file, the object path and the field:
+// message per error, each naming the file, the object path and the field:
 //
 //   levels/leg_01.json: object 'Level/Stairs', field 'Stair.height': expected float, got string "high"
+//
+// After an error the loader goes on with the next field, component, object
+// and reference, so that one load lists every error of the file (at most
+// 100, then a count of the rest). Syntax and size errors stop it at once.
+//
+// A list field registered with OmitUnloadable() is the exception: an
+// element naming an asset that cannot be loaded is left out of the list and
+// the file still loads; `omitted` then says which, one message each:
+//
+//   scenes/game.json: object 'Game/GameplayController', field 'GameplayController.levels[2]': cannot load 'asset:levels/level_20': levels/level_20.json: ... (left out)
 //
 // DataFile writes no log line itself: whoever loads the file reports the
 // message once. Main thread only.
@@ -46,7 +56,9 @@ struct DataFileContent {
 
 struct DataFileResult {
   DataFileContent content;
-  std::string error;  // empty on success
+  std::string error;                  // the first error; empty on success
+  std::vector<std::string> errors;    // every error, in file order (error is the first)
+  std::vector<std::string> omitted;   // list entries left out of a file that loaded
   bool ok() const { return error.empty(); }
 };
 

@@ -303,6 +303,19 @@ class TypeBuilder {
     return *this;
   }
 
+  // Marks the list field registered last: an element naming an asset that
+  // cannot be loaded (missing or bad) is left out of the list, with one
+  // error line, instead of refusing the whole file. Paths inside the file
+  // stay errors.
+  //   type.Field("levels", &GameplayController::levels).OmitUnloadable();
+  TypeBuilder& OmitUnloadable() {
+    assert(_lastField && "OmitUnloadable: register the field first");
+    assert(_lastField->_type->kind == ValueKind::List && _lastField->_type->element->kind == ValueKind::ObjectRef &&
+           "OmitUnloadable: the field must be a list of references");
+    _lastField->_omitUnloadable = true;
+    return *this;
+  }
+
   // Enums: one named value.
   TypeBuilder& Value(std::string name, T value) {
     static_assert(std::is_enum_v<T>, "Value: T must be an enum");

@@ -54,6 +54,7 @@ class Cache final : public AssetResolver {
       entry.error = std::move(result.error);
       return &entry;
     }
+    for (const std::string& line : result.omitted) Debug::LogError(line);
     switch (result.content.kind) {
       case DataFileKind::Template:
         entry.root = std::move(result.content.objects.front());
@@ -196,6 +197,7 @@ void Resources::RegisterScene(int buildIndex, std::string name) {
       Debug::LogError(fileName + ": not a scene file (its kind is not \"scene\")");
       return false;
     }
+    for (const std::string& line : result.omitted) Debug::LogError(line);
     DataFile::AddToScene(result.content, scene);
     return true;
   });

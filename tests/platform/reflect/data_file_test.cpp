@@ -335,6 +335,66 @@ TEST_F(DataFileTest, AssetReferencesResolveThroughTheResolver) {
   EXPECT_EQ(noResolver.error, "t.json: asset Quorvel.Tests.Tuning, field 'prefab': asset references cannot be loaded here ('prefab:x')");
 }
 
+TEST_F(DataFileTest, ListsEveryErrorOfAFileInFileOrder) {
+  DataFileResult r = Parse(R"({"kind": "template", "root": {"name": "Level", "children": [
+    {"name": "Stage", "components": [
+      {"type": "Mover", "fields": {"speed": "fast", "count": 2, "target": "Level/Missing"}},
+      {"type": "Nope"},
+      {"type": "Recorder"}]},
+    {"name": "Side", "nmae": "x"},
+    {"name": "Back", "components": [{"type": "Mover", "fields": {"sped": 1}}]}]}})");
+  EXPECT_FALSE(r.ok());
+  const std::vector<std::string> expected = {
+      "t.json: object 'Level/Stage', field 'Mover.speed': expected float, got string \"fast\"",
+      "t.json: object 'Level/Stage', field 'components[1].type': unknown component type 'Nope'",
+      "t.json: object 'Level/Side', field 'nmae': unknown key",
+      "t.json: object 'Level/Back', field 'Mover.sped': unknown field of Quorvel.Tests.Mover",
+      "t.json: object 'Level/Stage', field 'Mover.target': no object at path 'Level/Missing' in this file",
+  };
+  EXPECT_EQ(r.errors, expected);
+  EXPECT_EQ(r.error, expected.front());
+  EXPECT_TRUE(r.content.objects.empty());
+
+  // A file with a great many errors lists the first hundred and counts the rest.
+  std::string many = R"({"kind": "asset", "type": "Tuning", "fields": {"ids": [)";
+  for (int i = 0; i < 150; ++i) many += std::string(i ? ", " : "") + "\"x\"";
+  DataFileResult lots = Parse(many + "]}}");
+  EXPECT_EQ(lots.errors.size(), 1u) << "a list stops at its first bad element";
+  std::string fields = R"({"kind": "template", "root": {"name": "L", "components": [)";
+  for (int i = 0; i < 150; ++i) fields += std::string(i ? ", " : "") + R"({"type": "Nope"})";
+  DataFileResult capped = Parse(fields + "]}}");
+  ASSERT_EQ(capped.errors.size(), 101u);
+  EXPECT_EQ(capped.errors.back(), "t.json: 50 more errors not shown");
+}
+
+TEST_F(DataFileTest, AnOmitUnloadableListLeavesOutEntriesThatCannotBeLoaded) {
+  GameObject first("First"), third("Third");
+  resolver.assets["prefab:levels/first"] = &first;
+  resolver.assets["prefab:levels/third"] = &third;
+  DataFileResult r = Parse(R"({"kind": "asset", "type": "Tuning", "fields": {
+    "stages": ["prefab:levels/first", "prefab:levels/broken", "prefab:levels/third", "prefab:levels/gone"]}})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  auto* tuning = dynamic_cast<Tuning*>(r.content.asset.get());
+  ASSERT_NE(tuning, nullptr);
+  ASSERT_EQ(tuning->stages.size(), 2u);
+  EXPECT_EQ(tuning->stages[0].Get(), &first);
+  EXPECT_EQ(tuning->stages[1].Get(), &third);
+  const std::vector<std::string> omitted = {
+      "t.json: asset Quorvel.Tests.Tuning, field 'stages[1]': cannot load 'prefab:levels/broken': no such asset (left out)",
+      "t.json: asset Quorvel.Tests.Tuning, field 'stages[3]': cannot load 'prefab:levels/gone': no such asset (left out)",
+  };
+  EXPECT_EQ(r.omitted, omitted);
+
+  // Other faults of such a list still refuse the file: a path, a value of
+  // the wrong kind, a loaded asset of the wrong type.
+  resolver.assets["asset:levels/tuning"] = tuning;
+  for (const char* stages : {R"(["Level"])", R"([3])", R"(["asset:levels/tuning"])"}) {
+    DataFileResult bad = Parse(std::string(R"({"kind": "asset", "type": "Tuning", "fields": {"stages": )") + stages + "}}");
+    EXPECT_FALSE(bad.ok()) << stages;
+    EXPECT_TRUE(bad.omitted.empty()) << stages;
+  }
+}
+
 TEST_F(DataFileTest, AReferenceInsideATemplateResolvesInsideEachClone) {
   DataFileResult r = Parse(Level(R"({"target": "Level/Stage/Mark", "partner": "Level/Stage",
     "onArrive": [{"target": "Level/Stage", "component": "Recorder", "method": "Say", "argument": "arrived"},

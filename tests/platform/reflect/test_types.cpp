@@ -67,6 +67,7 @@ QUORVEL_TYPE(PlainStatics, "Quorvel.Tests.PlainStatics") {
 QUORVEL_TYPE(Tuning, "Quorvel.Tests.Tuning") {
   QUORVEL_FIELDS(type, level, gravity, prefab, mover, ids);
   type.Field("pin", &Tuning::pin).Secret();
+  type.Field("stages", &Tuning::stages).OmitUnloadable();
 }
 
 }  // namespace reflect_test

@@ -133,6 +133,7 @@ class Tuning : public engine::Asset {
   engine::Ref<Mover> mover;
   std::vector<int> ids;
   int pin = 0;  // a secret: messages never show its value
+  std::vector<engine::Ref<engine::GameObject>> stages;  // entries that cannot be loaded are left out
 };
 
 }  // namespace reflect_test
