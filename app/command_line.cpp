@@ -34,6 +34,8 @@ std::string Usage() {
          "  --log-file FILE       copy of the engine log\n"
          "  --trace               add trace lines to the log\n"
          "  --window WxH          window size\n"
+         "  --check-data [DIR]    load every data file of the assets (or DIR), print every error;\n"
+         "                        exit 0 when all load, 1 otherwise\n"
          "  --help                this text\n";
 }
 
@@ -77,6 +79,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
     } else if (a == "--log-file") {
       if (!value(o.logFile) || o.logFile.empty()) return fail("--log-file needs a file");
+    } else if (a == "--check-data") {
+      o.checkData = true;
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') o.checkDataDir = args[++i];
     } else if (a == "--window") {
       long long w = 0, h = 0;
       std::size_t x = std::string::npos;

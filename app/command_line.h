@@ -22,6 +22,8 @@ struct Options {
   std::string screenshot;
   std::string logFile;
   bool trace = false;
+  bool checkData = false;     // --check-data [DIR]: load every data file, print every error, exit
+  std::string checkDataDir;   // empty: the assets folder
   int windowWidth = 540, windowHeight = 960;
 };
 

@@ -466,10 +466,10 @@ class Loader {
       if (!enabled->is_boolean()) Fail(where.Field("enabled"), "expected true or false, got " + Describe(*enabled));
       component->SetEnabled(enabled->get<bool>());
     }
-    if (const Json* fields = Member(j, "fields")) {
-      const Where fieldsWhere{objectWhere.object, TypeLabel(*type)};
-      ApplyFields(*fields, {type->FromObject(component), type}, fieldsWhere);
-    }
+    const Where fieldsWhere{objectWhere.object, TypeLabel(*type)};
+    const Json* fields = Member(j, "fields");
+    if (fields) ApplyFields(*fields, {type->FromObject(component), type}, fieldsWhere);
+    CheckRequired(fields, *type, fieldsWhere);
   }
 
   // --- assets ---------------------------------------------------------------
@@ -483,8 +483,9 @@ class Loader {
     void* self = type.Construct(nullptr, 0);
     if (!self) Fail(Where{{}, "type"}, "asset type '" + type.fullName() + "' cannot be constructed");
     std::unique_ptr<Asset> asset(dynamic_cast<Asset*>(type.ToObject(self)));
-    if (const Json* fields = Member(root, "fields"))
-      ApplyFields(*fields, {self, &type}, Where{"asset " + type.fullName(), {}});
+    const Json* fields = Member(root, "fields");
+    if (fields) ApplyFields(*fields, {self, &type}, Where{"asset " + type.fullName(), {}});
+    CheckRequired(fields, type, Where{"asset " + type.fullName(), {}});
     return asset;
   }
 
@@ -503,6 +504,17 @@ class Loader {
       } catch (const LoadError& e) {
         Keep(e);
       }
+    }
+  }
+
+  // Every required field of `type` must be in `fields` and not null.
+  void CheckRequired(const Json* fields, const TypeInfo& type, const Where& where) {
+    for (const FieldInfo* field : type.fields()) {
+      if (!field->isRequired()) continue;
+      const Json* value = fields && fields->is_object() ? Member(*fields, field->name().c_str()) : nullptr;
+      if (value && !value->is_null()) continue;
+      const Where fw = where.field.empty() ? Where{where.object, field->name(), where.secret} : where.Field(field->name());
+      Keep(LoadError{Message(fw, value ? "null, but the field is required" : "missing (a required field)")});
     }
   }
 
@@ -565,6 +577,7 @@ class Loader {
         const TypeInfo* record = type.Type();
         if (!record) Fail(where, "type " + type.Name() + " is not registered");
         ApplyFields(j, {address, record}, where);
+        CheckRequired(&j, *record, where);
         return;
       }
       case ValueKind::Event:

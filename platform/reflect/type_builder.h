@@ -303,6 +303,18 @@ class TypeBuilder {
     return *this;
   }
 
+  // Marks the field registered last as required: a data file that builds
+  // the type (a component, a settings asset or a record inside one) and
+  // leaves it out, or writes null, is refused with the field named:
+  //   type.Field("gameManager", &UIManager::gameManager).Required();
+  //   levels/x.json: object 'Level/UI', field 'UIManager.gameManager': missing (a required field)
+  // Objects made in code are not checked.
+  TypeBuilder& Required() {
+    assert(_lastField && "Required: register the field first");
+    _lastField->_required = true;
+    return *this;
+  }
+
   // Marks the list field registered last: an element naming an asset that
   // cannot be loaded (missing or bad) is left out of the list, with one
   // error line, instead of refusing the whole file. Paths inside the file
@@ -444,6 +456,14 @@ struct Registrar {
 // Registers public member variables under their own names:
 // QUORVEL_FIELDS(type, levelType, camera, conversation);
 #define QUORVEL_FIELDS(builder, ...) QUORVEL_FOR_EACH(QUORVEL_FIELD_ONE, builder, __VA_ARGS__) static_assert(true)
+
+#define QUORVEL_REQUIRED_FIELD_ONE(builder, member) \
+  (builder).Field(#member, &std::remove_reference_t<decltype(builder)>::Self::member).Required();
+
+// Registers public member variables that every data file must set
+// (TypeBuilder::Required): QUORVEL_REQUIRED_FIELDS(type, gameManager);
+#define QUORVEL_REQUIRED_FIELDS(builder, ...) \
+  QUORVEL_FOR_EACH(QUORVEL_REQUIRED_FIELD_ONE, builder, __VA_ARGS__) static_assert(true)
 
 #define QUORVEL_ENUM_ONE(builder, value) \
   (builder).Value(#value, std::remove_reference_t<decltype(builder)>::Self::value);

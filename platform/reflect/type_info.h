@@ -58,6 +58,9 @@ class FieldInfo {
   // line, when the asset they name cannot be loaded (the rest of the file
   // still loads). See TypeBuilder::OmitUnloadable.
   bool omitsUnloadable() const { return _omitUnloadable; }
+  // A data file that builds the declaring type must set the field (to
+  // something other than null). See TypeBuilder::Required.
+  bool isRequired() const { return _required; }
 
   // Address of the field inside `object` (of the static variable when the
   // field is static); nullptr for properties or a mismatched instance.
@@ -84,6 +87,7 @@ class FieldInfo {
   bool _writable = true;
   bool _secret = false;
   bool _omitUnloadable = false;
+  bool _required = false;
   void* _staticAddress = nullptr;
   std::function<void*(void*)> _address;  // member: object of the declaring type -> field
   std::function<Variant(const void*)> _get;                 // properties

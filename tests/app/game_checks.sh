@@ -86,6 +86,23 @@ case "$check" in
     test "$status" -eq 1
     grep -q "scenes/game.json: object 'Game/GameplayController', field 'GameplayController.testActive': expected true or false, got number 3" "$work/err.txt"
     ;;
+  check-data)
+    # The shipped assets all load; each broken fixture gives its own error
+    # line, exactly as expected, and the exit code says so.
+    "$game" --check-data > "$work/out.txt" 2> "$work/err.txt"
+    grep -q "^check-data: [0-9]* files, 0 with errors$" "$work/out.txt"
+    test ! -s "$work/err.txt"
+    fixtures="$here/../data/broken"
+    status=0
+    "$game" --check-data "$fixtures" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+    test "$status" -eq 1
+    diff "$fixtures/expected_errors.txt" "$work/err.txt"
+    grep -q "^check-data: 7 files, 7 with errors$" "$work/out.txt"
+    status=0
+    "$game" --check-data "$work/nowhere" > /dev/null 2> "$work/err.txt" || status=$?
+    test "$status" -eq 1
+    grep -q "is not a folder" "$work/err.txt"
+    ;;
   *)
     echo "unknown check $check" >&2
     exit 2

@@ -367,6 +367,35 @@ TEST_F(DataFileTest, ListsEveryErrorOfAFileInFileOrder) {
   EXPECT_EQ(capped.errors.back(), "t.json: 50 more errors not shown");
 }
 
+TEST_F(DataFileTest, RequiredFieldsMustBeWrittenAndNotNull) {
+  auto anchor = [](const std::string& fields) {
+    return R"({"kind": "template", "root": {"name": "Level", "children": [{"name": "Hook", "components": [
+      {"type": "Anchor")" + fields + "}]}]}}";
+  };
+  DataFileResult good = Parse(anchor(R"(, "fields": {"target": "Level", "links": [{"name": "a"}]})"));
+  ASSERT_TRUE(good.ok()) << good.error;
+
+  const std::string where = "t.json: object 'Level/Hook', field ";
+  struct Case {
+    std::string fields;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"", {where + "'Anchor.target': missing (a required field)"}},
+      {R"(, "fields": {"reach": 2})", {where + "'Anchor.target': missing (a required field)"}},
+      {R"(, "fields": {"target": null})", {where + "'Anchor.target': null, but the field is required"}},
+      {R"(, "fields": {"target": "Level", "links": [{"name": "a"}, {"weight": 2}]})",
+       {where + "'Anchor.links[1].name': missing (a required field)"}},
+      {R"(, "fields": {"reach": "far"})",
+       {where + "'Anchor.reach': expected float, got string \"far\"", where + "'Anchor.target': missing (a required field)"}},
+  };
+  for (const Case& c : cases) {
+    DataFileResult r = Parse(anchor(c.fields));
+    EXPECT_EQ(r.errors, c.errors) << c.fields;
+    EXPECT_TRUE(r.content.objects.empty()) << c.fields;
+  }
+}
+
 TEST_F(DataFileTest, AnOmitUnloadableListLeavesOutEntriesThatCannotBeLoaded) {
   GameObject first("First"), third("Third");
   resolver.assets["prefab:levels/first"] = &first;

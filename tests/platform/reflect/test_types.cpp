@@ -23,6 +23,16 @@ QUORVEL_TYPE(FastMover, "Quorvel.Tests.FastMover") {
   QUORVEL_FIELDS(type, boost);
 }
 
+QUORVEL_TYPE(Link, "Quorvel.Tests.Link") {
+  QUORVEL_REQUIRED_FIELDS(type, name);
+  QUORVEL_FIELDS(type, weight);
+}
+
+QUORVEL_TYPE(Anchor, "Quorvel.Tests.Anchor") {
+  QUORVEL_REQUIRED_FIELDS(type, target);
+  QUORVEL_FIELDS(type, reach, links);
+}
+
 QUORVEL_TYPE(Recorder, "Quorvel.Tests.Recorder") {
   type.Method("Ping", &Recorder::Ping)
       .Method("Count", &Recorder::Count)

@@ -15,6 +15,18 @@
 
 namespace reflect_test {
 
+// Required fields: `target`, and `name` in each link.
+struct Link {
+  std::string name;
+  int weight = 1;
+};
+class Anchor : public engine::Component {
+ public:
+  engine::Ref<engine::Transform> target;
+  float reach = 1.0f;  // metres
+  std::vector<Link> links;
+};
+
 // Every call a test type receives, in order: "Recorder.Ping", "Recorder.Count 3".
 std::vector<std::string>& Calls();
 
