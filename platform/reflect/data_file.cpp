@@ -160,8 +160,10 @@ class Loader {
     if (k == "template") {
       content.kind = DataFileKind::Template;
       CheckKeys(root, {"kind", "root"}, {});
-      const Json* object = Member(root, "root");
+      Json* object = root.contains("root") ? &root["root"] : nullptr;
       if (!object) Fail(Where{{}, "root"}, "missing: a template has one root object");
+      _chain.push_back(AssetNameOf(_file));
+      ExpandObject(*object, "");
       std::string path;
       _roots.push_back(BuildObject(*object, nullptr, path, 0, 1));
     } else if (k == "scene") {
@@ -174,9 +176,11 @@ class Loader {
       const Json* objects = Member(root, "objects");
       if (objects) {
         if (!objects->is_array()) Fail(Where{{}, "objects"}, "expected a list of objects, got " + Describe(*objects));
-        for (const Json& o : *objects) {
+        _chain.push_back(AssetNameOf(_file));
+        for (Json& o : root["objects"]) {
           std::string path;
           try {
+            ExpandObject(o, "");
             _roots.push_back(BuildObject(o, nullptr, path, 0, 1));
           } catch (const LoadError& e) {
             Keep(e);
@@ -192,6 +196,231 @@ class Loader {
     ResolveReferences();
     content.objects = std::move(_roots);
     return content;
+  }
+
+  // --- template instances ---------------------------------------------------
+  //
+  // {"instance": "levels/can_base", "name": "Level", "overrides": {...}} is
+  // replaced, before anything is built, by a copy of that template's root
+  // (its own instances expanded first), renamed when "name" is given, with
+  // the overrides applied. Paths inside the copy that start with the
+  // template's root name are rewritten to start at the instance's place in
+  // this file, so that the template's own references keep pointing into
+  // the copy. Override values are written in this file's terms and are not
+  // rewritten.
+
+  static constexpr std::size_t kMaxExpandedObjects = 100000;
+
+  static std::string AssetNameOf(const std::string& file) {
+    return file.size() > 5 && file.ends_with(".json") ? file.substr(0, file.size() - 5) : file;
+  }
+
+  static std::string ObjectName(const Json& j) {
+    const Json* n = j.is_object() ? Member(j, "name") : nullptr;
+    return n && n->is_string() ? n->get<std::string>() : std::string("GameObject");
+  }
+
+  // Expands every instance in the object `j` (whose parent's path is
+  // `parentPath`) and below it, in place.
+  void ExpandObject(Json& j, const std::string& parentPath) {
+    if (!j.is_object()) return;  // BuildObject says what is wrong
+    if (j.contains("instance")) {
+      ExpandInstance(j, parentPath);
+      return;
+    }
+    if (++_expandedObjects > kMaxExpandedObjects)
+      Fail({}, "template instances expand to more than " + std::to_string(kMaxExpandedObjects) + " objects");
+    const std::string path = parentPath.empty() ? ObjectName(j) : parentPath + "/" + ObjectName(j);
+    if (j.contains("children") && j["children"].is_array())
+      for (Json& child : j["children"]) ExpandObject(child, path);
+  }
+
+  void ExpandInstance(Json& j, const std::string& parentPath) {
+    // Until the template is read an unnamed instance goes by its template's name.
+    const Json* given = Member(j, "name");
+    const std::string shownName = given && given->is_string()      ? given->get<std::string>()
+                                  : j["instance"].is_string() ? "(" + j["instance"].get<std::string>() + ")"
+                                                              : ObjectName(j);
+    const std::string shownPath = parentPath.empty() ? shownName : parentPath + "/" + shownName;
+    const Where where{"object '" + ShortPath(shownPath) + "'", {}};
+    CheckKeys(j, {"instance", "name", "overrides"}, where);
+    const Json& instance = j["instance"];
+    if (!instance.is_string()) Fail(where.Field("instance"), "expected the name of a template, got " + Describe(instance));
+    const std::string name = instance.get<std::string>();
+    if (std::find(_chain.begin(), _chain.end(), name) != _chain.end()) {
+      std::string chain;
+      for (auto it = std::find(_chain.begin(), _chain.end(), name); it != _chain.end(); ++it) chain += *it + " -> ";
+      Fail(where.Field("instance"), "template instances form a cycle: " + chain + name);
+    }
+    if (const Json* n = Member(j, "name"); n && !n->is_string())
+      Fail(where.Field("name"), "expected a string, got " + Describe(*n));
+    Json copy = ReadTemplate(name, where.Field("instance"));
+    _chain.push_back(name);
+    const std::string templateRoot = ObjectName(copy);
+    const std::string newName = j.contains("name") ? j["name"].get<std::string>() : templateRoot;
+    const std::string path = parentPath.empty() ? newName : parentPath + "/" + newName;
+    // The copy's own instances first, as if it stood at the top of a file.
+    ExpandObject(copy, "");
+    RebaseObject(copy, templateRoot, path);
+    copy["name"] = newName;
+    if (const Json* overrides = Member(j, "overrides")) ApplyOverrides(copy, *overrides, name, path, where);
+    _chain.pop_back();
+    j = std::move(copy);
+  }
+
+  // The root object of the template `name`, read through the resolver.
+  Json ReadTemplate(const std::string& name, const Where& where) {
+    if (!_resolver) Fail(where, "templates cannot be instanced here ('" + name + "')");
+    std::string text, error;
+    if (!_resolver->ReadDataFile(name, text, error)) Fail(where, "cannot instance '" + name + "': " + error);
+    const std::string file = name + ".json";
+    Json doc;
+    JsonReadError jsonError;
+    if (text.size() > DataFile::kMaxBytes || !ReadJson(text, DataFile::kMaxJsonDepth, doc, jsonError))
+      Fail(where, "cannot instance '" + name + "': " + file + ": not a readable data file" +
+                      (jsonError.what.empty() ? std::string() : " (" + jsonError.what + ")"));
+    const Json* kind = doc.is_object() ? Member(doc, "kind") : nullptr;
+    if (!kind || *kind != "template" || !doc.contains("root") || !doc["root"].is_object())
+      Fail(where, "cannot instance '" + name + "': " + file + " is not a template with a root object");
+    return std::move(doc["root"]);
+  }
+
+  // A path of the template (starting with its root's name `from`) moved to
+  // start at `to`; other text is left alone.
+  static bool Rebase(std::string& text, const std::string& from, const std::string& to) {
+    if (text == from) {
+      text = to;
+      return true;
+    }
+    if (text.size() > from.size() && text.compare(0, from.size(), from) == 0 && text[from.size()] == '/') {
+      text = to + text.substr(from.size());
+      return true;
+    }
+    return false;
+  }
+
+  void RebaseObject(Json& j, const std::string& from, const std::string& to) {
+    if (from == to || !j.is_object()) return;
+    if (j.contains("components") && j["components"].is_array())
+      for (Json& c : j["components"]) {
+        if (!c.is_object() || !c.contains("fields") || !c["fields"].is_object() || !c.contains("type") ||
+            !c["type"].is_string())
+          continue;
+        const TypeInfo* type = TypeRegistry::FindByShortName(c["type"].get<std::string>());
+        if (type) RebaseFields(c["fields"], *type, from, to);
+      }
+    if (j.contains("children") && j["children"].is_array())
+      for (Json& child : j["children"]) RebaseObject(child, from, to);
+  }
+
+  void RebaseFields(Json& fields, const TypeInfo& type, const std::string& from, const std::string& to) {
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+      if (const FieldInfo* field = type.FindField(it.key())) RebaseValue(*it, field->type(), from, to);
+  }
+
+  void RebaseValue(Json& j, const ValueType& type, const std::string& from, const std::string& to) {
+    std::string_view scheme, name;
+    switch (type.kind) {
+      case ValueKind::ObjectRef:
+        if (j.is_string()) {
+          std::string text = j.get<std::string>();
+          if (!SplitAssetReference(text, scheme, name) && Rebase(text, from, to)) j = text;
+        }
+        return;
+      case ValueKind::List:
+        if (j.is_array())
+          for (Json& e : j) RebaseValue(e, *type.element, from, to);
+        return;
+      case ValueKind::Record:
+        if (j.is_object() && type.Type()) RebaseFields(j, *type.Type(), from, to);
+        return;
+      case ValueKind::Event:
+        if (!j.is_array()) return;
+        for (Json& binding : j) {
+          if (!binding.is_object()) continue;
+          for (const char* key : {"target", "argument"}) {
+            if (!binding.contains(key) || !binding[key].is_string()) continue;
+            std::string text = binding[key].get<std::string>();
+            if (!SplitAssetReference(text, scheme, name) && Rebase(text, from, to)) binding[key] = text;
+          }
+        }
+        return;
+      default: return;
+    }
+  }
+
+  // "overrides": {"Stage/Door": {"active": false, "Door.speed": 2}, "": {...}}
+  // Paths are below the instance's root ("" is the root itself).
+  void ApplyOverrides(Json& root, const Json& overrides, const std::string& name, const std::string& path,
+                      const Where& where) {
+    const Where ow = where.Field("overrides");
+    if (!overrides.is_object()) Fail(ow, "expected an object of object paths, got " + Describe(overrides));
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      const Where pw = ow.Field(it.key().empty() ? std::string("\"\"") : it.key());
+      try {
+        Json* target = &root;
+        std::string targetPath = path;
+        std::string_view rest = it.key();
+        while (!rest.empty()) {
+          const std::size_t slash = rest.find('/');
+          const std::string step(rest.substr(0, slash));
+          Json* next = nullptr;
+          if (target->contains("children") && (*target)["children"].is_array())
+            for (Json& child : (*target)["children"])
+              if (ObjectName(child) == step) {
+                next = &child;
+                break;
+              }
+          if (!next) Fail(pw, "no object '" + step + "' below '" + targetPath + "' in template " + name);
+          target = next;
+          targetPath += "/" + step;
+          rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        }
+        ApplyOverride(*target, *it, targetPath, pw);
+      } catch (const LoadError& e) {
+        Keep(e);
+      }
+    }
+  }
+
+  void ApplyOverride(Json& object, const Json& changes, const std::string& path, const Where& where) {
+    if (!changes.is_object()) Fail(where, "expected an object of changes, got " + Describe(changes));
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+      const std::string& key = it.key();
+      const Where fw = where.Field(key);
+      if (key == "active" || key == "tag" || key == "layer") {
+        object[key] = *it;
+      } else if (key == "transform") {
+        if (!it->is_object()) Fail(fw, "expected an object, got " + Describe(*it));
+        if (!object.contains("transform") || !object["transform"].is_object()) object["transform"] = Json::object();
+        for (auto t = it->begin(); t != it->end(); ++t) object["transform"][t.key()] = *t;
+      } else if (key == "children" || key == "components") {
+        // Added after the template's own.
+        if (!it->is_array()) Fail(fw, "expected a list to add, got " + Describe(*it));
+        if (!object.contains(key) || !object[key].is_array()) object[key] = Json::array();
+        for (const Json& added : *it) {
+          object[key].push_back(added);
+          if (key == "children") ExpandObject(object[key].back(), path);
+        }
+      } else if (std::size_t dot = key.find('.'); dot != std::string::npos && dot > 0) {
+        const std::string typeName = key.substr(0, dot), field = key.substr(dot + 1);
+        const TypeInfo& type = FindType(typeName, fw);
+        Json* component = nullptr;
+        if (object.contains("components") && object["components"].is_array())
+          for (Json& c : object["components"])
+            if (c.is_object() && c.contains("type") && c["type"].is_string() &&
+                TypeRegistry::FindByShortName(c["type"].get<std::string>()) == &type) {
+              component = &c;
+              break;
+            }
+        if (!component) Fail(fw, "object '" + path + "' has no " + type.fullName() + " component");
+        if (!type.FindField(field)) Fail(fw, "unknown field of " + type.fullName());
+        if (!component->contains("fields") || !(*component)["fields"].is_object()) (*component)["fields"] = Json::object();
+        (*component)["fields"][field] = *it;
+      } else {
+        Fail(fw, "unknown change (active, tag, layer, transform, children, components or Type.field)");
+      }
+    }
   }
 
   // An element of an OmitUnloadable list.
@@ -902,6 +1131,8 @@ class Loader {
   std::vector<std::string> _errors;
   std::size_t _errorsPastLimit = 0;
   std::vector<std::string> _omitted;
+  std::vector<std::string> _chain;  // this file's asset name, then the templates being instanced
+  std::size_t _expandedObjects = 0;
 };
 
 }  // namespace
@@ -923,28 +1154,36 @@ DataFileResult DataFile::Parse(std::string_view text, std::string_view fileName,
   return result;
 }
 
-DataFileResult DataFile::Load(const std::filesystem::path& path, std::string_view fileName, AssetResolver* resolver) {
-  DataFileResult result;
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    result.errors = {std::string(fileName) + ": cannot be read: it is a folder"};
-    result.error = result.errors.front();
-    return result;
+bool DataFile::ReadText(const std::filesystem::path& path, std::string_view fileName, std::string& text,
+                        std::string& error) {
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    error = std::string(fileName) + ": cannot be read: it is a folder";
+    return false;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    result.errors = {std::string(fileName) + ": cannot be read"};
-    result.error = result.errors.front();
-    return result;
+    error = std::string(fileName) + ": cannot be read";
+    return false;
   }
   // Reading stops one chunk past the limit: Parse then refuses the text.
-  std::string text;
+  text.clear();
   char chunk[64 * 1024];
   while (text.size() <= kMaxBytes && (in.read(chunk, sizeof chunk) || in.gcount() > 0))
     text.append(chunk, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
-    result.errors = {std::string(fileName) + ": cannot be read"};
-    result.error = result.errors.front();
+    error = std::string(fileName) + ": cannot be read";
+    return false;
+  }
+  return true;
+}
+
+DataFileResult DataFile::Load(const std::filesystem::path& path, std::string_view fileName, AssetResolver* resolver) {
+  std::string text, error;
+  if (!ReadText(path, fileName, text, error)) {
+    DataFileResult result;
+    result.errors = {error};
+    result.error = error;
     return result;
   }
   return Parse(text, fileName, resolver);

@@ -5,6 +5,13 @@
 //   scene     {"kind": "scene", "name": "Game", "objects": [{object}, ...]}
 //   asset     {"kind": "asset", "type": "LevelData", "fields": {...}}
 //
+// Any object may instead be an instance of a template, read through the
+// resolver (AssetResolver::ReadDataFile) and copied in before anything is
+// built: {"instance": "levels/can_base", "name": "Level", "overrides":
+// {"Hand": {"HandController.releaseForce": 9}}}. Instances nest to any
+// depth; a template that instances itself, directly or through others, is
+// refused with the chain named ("levels/a -> levels/b -> levels/a").
+//
 // Objects are built detached: they never wake until they are added to a
 // scene or instantiated. A file is read whole before anything is handed
 // out: on any error nothing of it is kept and the result carries one
@@ -76,6 +83,11 @@ class DataFile {
   // Reads and parses `path`. A file that cannot be read is an error too, and
   // so is one larger than kMaxBytes (reading stops there).
   static DataFileResult Load(const std::filesystem::path& path, std::string_view fileName, AssetResolver* resolver);
+  // Reads the file `path` whole into `text` (at most one chunk past
+  // kMaxBytes, which Parse then refuses); false with `error` set when it
+  // cannot be read.
+  static bool ReadText(const std::filesystem::path& path, std::string_view fileName, std::string& text,
+                       std::string& error);
   // Moves the loaded roots of a scene file into `scene` (they wake as
   // AddRoot says).
   static void AddToScene(DataFileContent& content, Scene& scene);

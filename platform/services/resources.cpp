@@ -96,6 +96,20 @@ class Cache final : public AssetResolver {
     return &entry;
   }
 
+  bool ReadDataFile(std::string_view name, std::string& text, std::string& error) override {
+    if (!Resources::IsValidName(name)) {
+      error = "not a valid asset name";
+      return false;
+    }
+    const std::string fileName = std::string(name) + ".json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Resources::Root() / fileName, ec)) {
+      error = "no such template";
+      return false;
+    }
+    return DataFile::ReadText(Resources::Root() / fileName, fileName, text, error);
+  }
+
   // Writes the entry's error, or the entries it left out, once.
   static void Report(Entry& entry) {
     if (entry.reported) return;
