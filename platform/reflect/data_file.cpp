@@ -263,7 +263,8 @@ class Loader {
     ExpandObject(copy, "");
     RebaseObject(copy, templateRoot, path);
     copy["name"] = newName;
-    if (const Json* overrides = Member(j, "overrides")) ApplyOverrides(copy, *overrides, name, path, where);
+    if (const Json* overrides = Member(j, "overrides"))
+      ApplyOverrides(copy, *overrides, name, path, Where{"object '" + ShortPath(path) + "'", {}});
     _chain.pop_back();
     j = std::move(copy);
   }
