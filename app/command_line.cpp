@@ -36,6 +36,7 @@ std::string Usage() {
          "  --window WxH          window size\n"
          "  --check-data [DIR]    load every data file of the assets (or DIR), print every error;\n"
          "                        exit 0 when all load, 1 otherwise\n"
+         "  --list-types          print every type and field a data file can use (Markdown)\n"
          "  --help                this text\n";
 }
 
@@ -79,6 +80,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
     } else if (a == "--log-file") {
       if (!value(o.logFile) || o.logFile.empty()) return fail("--log-file needs a file");
+    } else if (a == "--list-types") {
+      o.listTypes = true;
     } else if (a == "--check-data") {
       o.checkData = true;
       if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') o.checkDataDir = args[++i];

@@ -24,6 +24,7 @@ struct Options {
   bool trace = false;
   bool checkData = false;     // --check-data [DIR]: load every data file, print every error, exit
   std::string checkDataDir;   // empty: the assets folder
+  bool listTypes = false;     // --list-types: print the catalogue of reflected types, exit
   int windowWidth = 540, windowHeight = 960;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/reflect/layer_names.h"
+#include "platform/reflect/type_catalogue.h"
 #include "platform/services/debug_options.h"
 #include "platform/services/debug_panel.h"
 #include "platform/services/player_prefs.h"
@@ -44,6 +45,12 @@ int CheckData(const std::string& dir) {
   std::printf("check-data: %zu files, %zu with errors\n", report.files + layerFiles, report.badFiles + badLayers);
   engine::Resources::UnloadAll();
   return report.ok() && !badLayers ? 0 : 1;
+}
+
+int ListTypes() {
+  engine::World world;  // components are made on a detached object for their defaults
+  std::fputs(engine::TypeCatalogue().c_str(), stdout);
+  return 0;
 }
 
 bool LoadGame(engine::World& world) {

@@ -16,6 +16,10 @@ namespace app {
 // ("check-data: 24 files, 0 with errors"); 0 when all load, 1 otherwise.
 int CheckData(const std::string& dir);
 
+// Prints the catalogue of every type and field data files can use
+// (TypeCatalogue); 0.
+int ListTypes();
+
 // False (with the reason logged) when the first scene cannot be loaded.
 bool LoadGame(engine::World& world);
 

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
   engine::Debug::SetTraceEnabled(options.trace);
   engine::Random::InitState(options.seed);
   if (options.checkData) return app::CheckData(options.checkDataDir);
+  if (options.listTypes) return app::ListTypes();
   engine::Application::SetHeadless(options.headless);
   // Headless runs are silent: the game's sounds play into SDL's dummy driver.
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -132,4 +132,5 @@ QUORVEL_TYPE(HandController, "HandController") {
   QUORVEL_FIELDS(type, can, releaseTorque, releaseVelocity,
                  releaseForce, loopDuration);
   type.Method("Activate", &HandController::Activate).Method("ThrowCan", &HandController::ThrowCan);
+  type.UnitOf("releaseTorque", "N m").UnitOf("releaseVelocity", "m/s").UnitOf("releaseForce", "N").UnitOf("loopDuration", "s");
 }

@@ -76,4 +76,5 @@ void CakeProp::Start() {
 QUORVEL_TYPE(CakeProp, "CakeProp") {
   QUORVEL_REQUIRED_FIELDS(type, faceTarget);
   QUORVEL_FIELDS(type, flightTime, arcHeight);
+  type.UnitOf("flightTime", "s").UnitOf("arcHeight", "m");
 }

@@ -58,4 +58,5 @@ QUORVEL_TYPE(CakeReward, "CakeReward") {
   QUORVEL_FIELDS(type, cameraMoveTime);
   QUORVEL_REQUIRED_FIELDS(type, cakeStaticAnimator, cakefaceAnim);
   type.Method("Revert", &CakeReward::Revert);
+  type.UnitOf("cameraMoveTime", "s");
 }

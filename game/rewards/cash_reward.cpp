@@ -40,4 +40,5 @@ QUORVEL_TYPE(CashReward, "CashReward") {
   QUORVEL_REQUIRED_FIELDS(type, targetCameraTransform, camera);
   QUORVEL_FIELDS(type, cameraMoveTime, playerController);
   QUORVEL_REQUIRED_FIELDS(type, handMoney, cashAnimator, playerAnimator);
+  type.UnitOf("cameraMoveTime", "s");
 }

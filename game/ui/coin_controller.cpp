@@ -132,4 +132,5 @@ QUORVEL_TYPE(CoinController, "CoinController") {
   QUORVEL_REQUIRED_FIELDS(type, targetPoint);
   QUORVEL_FIELDS(type, coinText, coinAnimator, defaultCoin, moveTime, scaleTime);
   type.Method("CreateCoin", &CoinController::CreateCoin);
+  type.UnitOf("moveTime", "s").UnitOf("scaleTime", "s");
 }

@@ -315,6 +315,26 @@ class TypeBuilder {
     return *this;
   }
 
+  // The unit of the field registered last, for the type catalogue:
+  //   type.Field("loopDuration", &HandController::loopDuration).Unit("s");
+  TypeBuilder& Unit(std::string unit) {
+    assert(_lastField && "Unit: register the field first");
+    _lastField->_unit = std::move(unit);
+    return *this;
+  }
+
+  // The same for the field `name` registered earlier on T (after a
+  // QUORVEL_FIELDS list): type.UnitOf("moveTime", "s").
+  TypeBuilder& UnitOf(std::string_view name, std::string unit) {
+    for (FieldInfo& f : _info._fields)
+      if (f._name == name) {
+        f._unit = std::move(unit);
+        return *this;
+      }
+    assert(false && "UnitOf: no such field");
+    return *this;
+  }
+
   // Marks the list field registered last: an element naming an asset that
   // cannot be loaded (missing or bad) is left out of the list, with one
   // error line, instead of refusing the whole file. Paths inside the file

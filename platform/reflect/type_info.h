@@ -61,6 +61,9 @@ class FieldInfo {
   // A data file that builds the declaring type must set the field (to
   // something other than null). See TypeBuilder::Required.
   bool isRequired() const { return _required; }
+  // The unit designers write the value in ("m", "s", "degrees"); empty when
+  // none was registered. See TypeBuilder::Unit.
+  const std::string& unit() const { return _unit; }
 
   // Address of the field inside `object` (of the static variable when the
   // field is static); nullptr for properties or a mismatched instance.
@@ -88,6 +91,7 @@ class FieldInfo {
   bool _secret = false;
   bool _omitUnloadable = false;
   bool _required = false;
+  std::string _unit;
   void* _staticAddress = nullptr;
   std::function<void*(void*)> _address;  // member: object of the declaring type -> field
   std::function<Variant(const void*)> _get;                 // properties

@@ -103,6 +103,14 @@ case "$check" in
     test "$status" -eq 1
     grep -q "is not a folder" "$work/err.txt"
     ;;
+  type-catalogue)
+    # The catalogue in assets/README.md is the one --list-types prints.
+    "$game" --list-types > "$work/types.md"
+    sed -n '/^<!-- catalogue: quorvel-game --list-types -->$/,/^<!-- end of catalogue -->$/p' \
+      "$here/../../assets/README.md" | sed '1d;$d' > "$work/readme.md"
+    test -s "$work/types.md"
+    diff "$work/types.md" "$work/readme.md"
+    ;;
   *)
     echo "unknown check $check" >&2
     exit 2

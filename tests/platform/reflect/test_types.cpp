@@ -30,7 +30,8 @@ QUORVEL_TYPE(Link, "Quorvel.Tests.Link") {
 
 QUORVEL_TYPE(Anchor, "Quorvel.Tests.Anchor") {
   QUORVEL_REQUIRED_FIELDS(type, target);
-  QUORVEL_FIELDS(type, reach, links);
+  type.Field("reach", &Anchor::reach).Unit("m");
+  QUORVEL_FIELDS(type, links);
 }
 
 QUORVEL_TYPE(Recorder, "Quorvel.Tests.Recorder") {
