@@ -116,7 +116,7 @@ void GameManager::GameplayController_OnGameplayFinished(bool success) {
 void GameManager::ChangeCurrentGameState(GameState newGameState) {
   GameState old = _currentGameState;
   _currentGameState = newGameState;
-  Debug::Trace(std::string("GameState ") + GameStateName(old) + " -> " + GameStateName(newGameState));
+  Debug::Trace("GameState ", GameStateName(old), " -> ", GameStateName(newGameState));
   if (GameAudio* audio = GetComponent<GameAudio>()) audio->GameStateChanged(newGameState);
   OnGameStateChanged.Invoke(old, newGameState);
 }

@@ -31,6 +31,7 @@ struct Registry {
     detail::ObjectSlot& slot = slots[id.index];
     slot.object = nullptr;
     ++slot.generation;
+    ++detail::g_lifetimeEpoch;
     free.push_back(id.index);
   }
 };
@@ -47,6 +48,7 @@ Registry& TheRegistry() {
 namespace detail {
 // Constant-initialised (empty), so objects made by other static initialisers find it ready.
 constinit std::vector<ObjectSlot> g_objectSlots;
+constinit std::uint64_t g_lifetimeEpoch = 0;
 ObjectId AllocateObjectId(Object* object) { return TheRegistry().Allocate(object); }
 void BindObjectId(ObjectId id, Object* object) { TheRegistry().slots[id.index].object = object; }
 void ReleaseObjectId(ObjectId id) { TheRegistry().Release(id); }
