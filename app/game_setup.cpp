@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "libs/video_recording/creative_video_recording.h"
 #include "platform/core/asset_root.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -40,6 +41,8 @@ int CheckData(const std::string& dir) {
   if (std::filesystem::exists(layers, ec) && !engine::PhysicsLayers::Load(layers.string())) badLayers = 1;  // logged
   engine::LayerNames::SetLookup([](std::string_view name) { return engine::PhysicsLayers::Find(name); });
   engine::RegisterSpriteLoader();
+  // The recording mode's templates name its own shader.
+  Quorvel::Creative::VideoRecording::CreativeVideoRecording::PrepareSettingsLoading();
   engine::DataCheckReport report = engine::CheckDataFolder(root);
   for (const std::string& error : report.errors) engine::Debug::LogError(error);
   const std::size_t layerFiles = std::filesystem::exists(layers, ec) ? 1 : 0;
