@@ -3,22 +3,11 @@
 // files, the debug panel's options and the store's idle checkpoints; then
 // the first scene is loaded.
 
-#include <string>
-
 namespace engine {
 class World;
 }
 
 namespace app {
-
-// Loads every data file below `dir` (empty: the assets folder) as the game
-// would, writes each error as an error line and a summary line on stdout
-// ("check-data: 24 files, 0 with errors"); 0 when all load, 1 otherwise.
-int CheckData(const std::string& dir);
-
-// Prints the catalogue of every type and field data files can use
-// (TypeCatalogue); 0.
-int ListTypes();
 
 // False (with the reason logged) when the first scene cannot be loaded.
 bool LoadGame(engine::World& world);

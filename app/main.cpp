@@ -15,6 +15,7 @@
 
 #include "app/autoplay_bot.h"
 #include "app/command_line.h"
+#include "app/data_tools.h"
 #include "app/frame_stats.h"
 #include "app/game_setup.h"
 #include "app/heap_counter.h"
