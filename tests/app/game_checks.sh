@@ -69,17 +69,18 @@ case "$check" in
     done
     ;;
   broken-level-file)
-    # A level file with a bad field is left out of the list with one error
-    # line naming file, object and field; the other levels play. A bad
-    # game scene still stops the start with its own message.
+    # A level file with a bad field (here an override of the can-roll base)
+    # is left out of the list with one error line naming file, object and
+    # field; the other levels play. A bad game scene still stops the start
+    # with its own message.
     cp -r "$here/../../assets" "$work/assets"
-    sed -i '0,/"levelType": "CanRoll"/s//"levelType": 7/' "$work/assets/levels/can_01.json"
+    sed -i '0,/"overrides": {/s//"overrides": {"": {"Level.levelType": 7},/' "$work/assets/levels/can_02.json"
     QUORVEL_ASSETS="$work/assets" "$game" --headless --autoplay 7 --data-dir "$work/data" > "$work/out.txt" 2> "$work/err.txt"
     grep -q "^autoplay: 7 levels, " "$work/out.txt"
     test "$(grep -c '^error' "$work/err.txt")" -eq 1
-    grep -q "^error: scenes/game.json: object 'Game/GameplayController', field 'GameplayController.levels\[3\]': cannot load 'asset:levels/level_30': .*levels/can_01.json: object 'Level', field 'Level.levelType': expected a name of enum Level.LevelType, got number 7 (left out)$" "$work/err.txt"
-    if grep -q "id 30 " "$work/out.txt"; then exit 1; fi
-    grep -q "id 31 CanRoll" "$work/out.txt"
+    grep -q "^error: scenes/game.json: object 'Game/GameplayController', field 'GameplayController.levels\\[6\\]': cannot load 'asset:levels/level_31': .*levels/can_02.json: object 'Level', field 'Level.levelType': expected a name of enum Level.LevelType, got number 7 (left out)$" "$work/err.txt"
+    if grep -q "id 31 " "$work/out.txt"; then exit 1; fi
+    grep -q "id 30 CanRoll" "$work/out.txt"
     sed -i '0,/"testActive": false/s//"testActive": 3/' "$work/assets/scenes/game.json"
     status=0
     QUORVEL_ASSETS="$work/assets" "$game" --headless --frames 5 --data-dir "$work/data" > "$work/out.txt" 2> "$work/err.txt" || status=$?
