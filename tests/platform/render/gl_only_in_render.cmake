@@ -1,6 +1,8 @@
 # Fails when a source file outside platform/render includes epoxy or calls a
 # GL function or names a GL constant, or when a CMakeLists outside it links
-# epoxy: GL belongs to the renderer alone.
+# epoxy: GL belongs to the renderer alone. One exemption:
+# bench/bench_render_reference*.cpp, the plain-GL yardstick the renderer is
+# measured against.
 # Run as: cmake -DROOT=<source dir> -P gl_only_in_render.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "pass -DROOT=<source dir>")
@@ -14,6 +16,8 @@ foreach(folder IN LISTS folders)
   list(APPEND sources ${found})
 endforeach()
 list(FILTER sources EXCLUDE REGEX "^${ROOT}/platform/render/")
+# The benchmark's plain-GL yardstick for the renderer (same scene, no engine).
+list(FILTER sources EXCLUDE REGEX "^${ROOT}/bench/bench_render_reference[^/]*\\.cpp$")
 
 # gl + capital (glDrawElements), GL_ + capital (GL_BLEND), not part of a
 # longer name (SDL_GL_SwapWindow, myglFoo).
