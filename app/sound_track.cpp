@@ -47,24 +47,24 @@ const SoundTrack::Pcm* SoundTrack::Decode(std::string_view name, std::string& er
     error = Join({"sound '", name, "': ", why});
     return nullptr;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* bytes = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &bytes, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &wav, &bytes, &length)) {
     error = Join({"cannot decode '", path.string(), "': ", SDL_GetError()});
     return nullptr;
   }
-  const AVSampleFormat format = SdlFormat(spec.format);
-  if (format == AV_SAMPLE_FMT_NONE || spec.channels < 1 || spec.channels > 2) {
+  const AVSampleFormat format = SdlFormat(wav.format);
+  if (format == AV_SAMPLE_FMT_NONE || wav.channels < 1 || wav.channels > 2) {
     SDL_FreeWAV(bytes);
     error = Join({"'", path.string(), "' is not 8/16/32-bit or float mono or stereo PCM"});
     return nullptr;
   }
   AVChannelLayout in{}, out{};
-  av_channel_layout_default(&in, spec.channels);
+  av_channel_layout_default(&in, wav.channels);
   av_channel_layout_default(&out, 2);
   SwrContext* swr = nullptr;
-  int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLTP, VideoWriter::kSampleRate, &in, format, spec.freq, 0,
+  int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLTP, VideoWriter::kSampleRate, &in, format, wav.freq, 0,
                               nullptr);
   if (r < 0 || swr_init(swr) < 0) {
     swr_free(&swr);
@@ -72,7 +72,7 @@ const SoundTrack::Pcm* SoundTrack::Decode(std::string_view name, std::string& er
     error = Join({"cannot resample '", path.string(), "'"});
     return nullptr;
   }
-  const int frameBytes = av_get_bytes_per_sample(format) * spec.channels;
+  const int frameBytes = av_get_bytes_per_sample(format) * wav.channels;
   const int inSamples = static_cast<int>(length / static_cast<Uint32>(frameBytes));
   const int capacity = static_cast<int>(swr_get_out_samples(swr, inSamples)) + 64;
   auto pcm = std::make_unique<Pcm>();
