@@ -35,6 +35,9 @@ std::string Usage() {
          "  --trace               add trace lines to the log\n"
          "  --stats               at exit, one line of frame times and heap allocations per frame\n"
          "  --window WxH          window size\n"
+         "  --check-data [DIR]    load every data file of the assets (or DIR), print every error;\n"
+         "                        exit 0 when all load, 1 otherwise\n"
+         "  --list-types          print every type and field a data file can use (Markdown)\n"
          "  --record FILE.mp4     write every frame and the recording's sound track to an MP4 video\n"
          "  --save-input FILE     write this session's input as an input script\n"
          "  --recording-settings FILE  start the advertising-video recording mode with that settings asset\n"
@@ -83,6 +86,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
     } else if (a == "--log-file") {
       if (!value(o.logFile) || o.logFile.empty()) return fail("--log-file needs a file");
+    } else if (a == "--list-types") {
+      o.listTypes = true;
+    } else if (a == "--check-data") {
+      o.checkData = true;
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') o.checkDataDir = args[++i];
     } else if (a == "--record") {
       if (!value(o.record) || o.record.empty()) return fail("--record needs a video file");
     } else if (a == "--save-input") {

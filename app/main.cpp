@@ -15,6 +15,7 @@
 
 #include "app/autoplay_bot.h"
 #include "app/command_line.h"
+#include "app/data_tools.h"
 #include "app/frame_stats.h"
 #include "app/game_setup.h"
 #include "app/heap_counter.h"
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
   }
   engine::Debug::SetTraceEnabled(options.trace);
   engine::Random::InitState(options.seed);
+  if (options.checkData) return app::CheckData(options.checkDataDir);
+  if (options.listTypes) return app::ListTypes();
   engine::Application::SetHeadless(options.headless);
   // Headless runs are silent: the game's sounds play into SDL's dummy driver.
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -151,7 +151,9 @@ void GameplayController::FinishGameplay(bool success, float delay, std::function
 #include "platform/reflect/type_builder.h"
 
 QUORVEL_TYPE(GameplayController, "GameplayController") {
-  QUORVEL_FIELDS(type, testActive, testLevelID, levels);
+  QUORVEL_FIELDS(type, testActive, testLevelID);
+  // A level file that cannot be loaded drops out of the cycle; the others play.
+  type.Field("levels", &GameplayController::levels).OmitUnloadable();
   type.Method("StartGameplay", &GameplayController::StartGameplay)
       .Method("PrepareNewLevel", &GameplayController::PrepareNewLevel)
       .Method("RetryGameplay", &GameplayController::RetryGameplay);

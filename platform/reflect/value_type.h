@@ -53,6 +53,8 @@ struct ValueType {
   const ValueType* element = nullptr;
   std::size_t (*size)(const void* list) = nullptr;
   void (*resize)(void* list, std::size_t count) = nullptr;
+  // Removes the element at `index`; the later ones move down by one.
+  void (*erase)(void* list, std::size_t index) = nullptr;
   void* (*at)(void* list, std::size_t index) = nullptr;
   bool (*readElement)(const void* list, std::size_t index, Variant& out) = nullptr;
   bool (*writeElement)(void* list, std::size_t index, const Variant& value) = nullptr;
@@ -178,6 +180,10 @@ ValueType MakeValueType() {
     t.element = &ValueType::Of<E>();
     t.size = [](const void* p) { return static_cast<const T*>(p)->size(); };
     t.resize = [](void* p, std::size_t n) { static_cast<T*>(p)->resize(n); };
+    t.erase = [](void* p, std::size_t i) {
+      auto& list = *static_cast<T*>(p);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    };
     if constexpr (std::is_same_v<E, bool>) {
       t.readElement = [](const void* p, std::size_t i, Variant& out) {
         out = Variant(static_cast<bool>((*static_cast<const T*>(p))[i]));

@@ -28,6 +28,22 @@ TEST(CommandLine, ParsesEveryOption) {
   EXPECT_EQ(o.recordingSettings, "rec.json");
 }
 
+TEST(CommandLine, CheckDataTakesAnOptionalFolder) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string dir;
+    bool headless;
+  };
+  for (const Case& c : {Case{{"--check-data"}, "", false}, Case{{"--check-data", "tests/data/broken"}, "tests/data/broken", false},
+                        Case{{"--check-data", "--headless"}, "", true}}) {
+    auto r = app::ParseCommandLine(c.args);
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->checkData);
+    EXPECT_EQ(r.options->checkDataDir, c.dir);
+    EXPECT_EQ(r.options->headless, c.headless);
+  }
+}
+
 TEST(CommandLine, RefusesBadInput) {
   const std::vector<std::vector<std::string>> bad = {
       {"--no-such-option"}, {"--frames"},        {"--frames", "-3"},   {"--frames", "12x"},

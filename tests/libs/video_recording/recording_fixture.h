@@ -27,6 +27,7 @@ class RecordingTest : public ::testing::Test {
     if (shipped) {
       settings.tagLineSettings = shipped->tagLineSettings;
       settings.pointerVisualSettings = shipped->pointerVisualSettings;
+      settings.postProcessingSettings = shipped->postProcessingSettings;
       settings.audioPlayerSettings = shipped->audioPlayerSettings;
       settings.endCardSettings = shipped->endCardSettings;
     }

@@ -31,10 +31,25 @@ class MapResolver : public AssetResolver {
   }
 };
 
+// Also serves template texts by asset name, for instances.
+class FileResolver : public MapResolver {
+ public:
+  std::map<std::string, std::string> files;
+  bool ReadDataFile(std::string_view name, std::string& text, std::string& error) override {
+    auto it = files.find(std::string(name));
+    if (it == files.end()) {
+      error = "no such template";
+      return false;
+    }
+    text = it->second;
+    return true;
+  }
+};
+
 class DataFileTest : public ::testing::Test {
  protected:
   testing_support::TestWorld world;
-  MapResolver resolver;
+  FileResolver resolver;
 
   DataFileResult Parse(const std::string& text) { return DataFile::Parse(text, "t.json", &resolver); }
 
@@ -333,6 +348,177 @@ TEST_F(DataFileTest, AssetReferencesResolveThroughTheResolver) {
   DataFileResult noResolver = DataFile::Parse(R"({"kind": "asset", "type": "Tuning", "fields": {"prefab": "prefab:x"}})",
                                               "t.json", nullptr);
   EXPECT_EQ(noResolver.error, "t.json: asset Quorvel.Tests.Tuning, field 'prefab': asset references cannot be loaded here ('prefab:x')");
+}
+
+TEST_F(DataFileTest, ListsEveryErrorOfAFileInFileOrder) {
+  DataFileResult r = Parse(R"({"kind": "template", "root": {"name": "Level", "children": [
+    {"name": "Stage", "components": [
+      {"type": "Mover", "fields": {"speed": "fast", "count": 2, "target": "Level/Missing"}},
+      {"type": "Nope"},
+      {"type": "Recorder"}]},
+    {"name": "Side", "nmae": "x"},
+    {"name": "Back", "components": [{"type": "Mover", "fields": {"sped": 1}}]}]}})");
+  EXPECT_FALSE(r.ok());
+  const std::vector<std::string> expected = {
+      "t.json: object 'Level/Stage', field 'Mover.speed': expected float, got string \"fast\"",
+      "t.json: object 'Level/Stage', field 'components[1].type': unknown component type 'Nope'",
+      "t.json: object 'Level/Side', field 'nmae': unknown key",
+      "t.json: object 'Level/Back', field 'Mover.sped': unknown field of Quorvel.Tests.Mover",
+      "t.json: object 'Level/Stage', field 'Mover.target': no object at path 'Level/Missing' in this file",
+  };
+  EXPECT_EQ(r.errors, expected);
+  EXPECT_EQ(r.error, expected.front());
+  EXPECT_TRUE(r.content.objects.empty());
+
+  // A file with a great many errors lists the first hundred and counts the rest.
+  std::string many = R"({"kind": "asset", "type": "Tuning", "fields": {"ids": [)";
+  for (int i = 0; i < 150; ++i) many += std::string(i ? ", " : "") + "\"x\"";
+  DataFileResult lots = Parse(many + "]}}");
+  EXPECT_EQ(lots.errors.size(), 1u) << "a list stops at its first bad element";
+  std::string fields = R"({"kind": "template", "root": {"name": "L", "components": [)";
+  for (int i = 0; i < 150; ++i) fields += std::string(i ? ", " : "") + R"({"type": "Nope"})";
+  DataFileResult capped = Parse(fields + "]}}");
+  ASSERT_EQ(capped.errors.size(), 101u);
+  EXPECT_EQ(capped.errors.back(), "t.json: 50 more errors not shown");
+}
+
+TEST_F(DataFileTest, RequiredFieldsMustBeWrittenAndNotNull) {
+  auto anchor = [](const std::string& fields) {
+    return R"({"kind": "template", "root": {"name": "Level", "children": [{"name": "Hook", "components": [
+      {"type": "Anchor")" + fields + "}]}]}}";
+  };
+  DataFileResult good = Parse(anchor(R"(, "fields": {"target": "Level", "links": [{"name": "a"}]})"));
+  ASSERT_TRUE(good.ok()) << good.error;
+
+  const std::string where = "t.json: object 'Level/Hook', field ";
+  struct Case {
+    std::string fields;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"", {where + "'Anchor.target': missing (a required field)"}},
+      {R"(, "fields": {"reach": 2})", {where + "'Anchor.target': missing (a required field)"}},
+      {R"(, "fields": {"target": null})", {where + "'Anchor.target': null, but the field is required"}},
+      {R"(, "fields": {"target": "Level", "links": [{"name": "a"}, {"weight": 2}]})",
+       {where + "'Anchor.links[1].name': missing (a required field)"}},
+      {R"(, "fields": {"reach": "far"})",
+       {where + "'Anchor.reach': expected float, got string \"far\"", where + "'Anchor.target': missing (a required field)"}},
+  };
+  for (const Case& c : cases) {
+    DataFileResult r = Parse(anchor(c.fields));
+    EXPECT_EQ(r.errors, c.errors) << c.fields;
+    EXPECT_TRUE(r.content.objects.empty()) << c.fields;
+  }
+}
+
+TEST_F(DataFileTest, AnOmitUnloadableListLeavesOutEntriesThatCannotBeLoaded) {
+  GameObject first("First"), third("Third");
+  resolver.assets["prefab:levels/first"] = &first;
+  resolver.assets["prefab:levels/third"] = &third;
+  DataFileResult r = Parse(R"({"kind": "asset", "type": "Tuning", "fields": {
+    "stages": ["prefab:levels/first", "prefab:levels/broken", "prefab:levels/third", "prefab:levels/gone"]}})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  auto* tuning = dynamic_cast<Tuning*>(r.content.asset.get());
+  ASSERT_NE(tuning, nullptr);
+  ASSERT_EQ(tuning->stages.size(), 2u);
+  EXPECT_EQ(tuning->stages[0].Get(), &first);
+  EXPECT_EQ(tuning->stages[1].Get(), &third);
+  const std::vector<std::string> omitted = {
+      "t.json: asset Quorvel.Tests.Tuning, field 'stages[1]': cannot load 'prefab:levels/broken': no such asset (left out)",
+      "t.json: asset Quorvel.Tests.Tuning, field 'stages[3]': cannot load 'prefab:levels/gone': no such asset (left out)",
+  };
+  EXPECT_EQ(r.omitted, omitted);
+
+  // Other faults of such a list still refuse the file: a path, a value of
+  // the wrong kind, a loaded asset of the wrong type.
+  resolver.assets["asset:levels/tuning"] = tuning;
+  for (const char* stages : {R"(["Level"])", R"([3])", R"(["asset:levels/tuning"])"}) {
+    DataFileResult bad = Parse(std::string(R"({"kind": "asset", "type": "Tuning", "fields": {"stages": )") + stages + "}}");
+    EXPECT_FALSE(bad.ok()) << stages;
+    EXPECT_TRUE(bad.omitted.empty()) << stages;
+  }
+}
+
+TEST_F(DataFileTest, InstancesCopyTheirTemplateWithOverridesAtAnyDepth) {
+  // A mark with a mover aiming at its own child; a stage holding two marks,
+  // one of them changed; a level holding the stage, changing both a
+  // stage's and a nested mark's values.
+  resolver.files["parts/mark"] = R"({"kind": "template", "root": {"name": "Mark", "components": [
+    {"type": "Mover", "fields": {"speed": 1, "target": "Mark/Tip", "label": "mark",
+     "onArrive": [{"target": "Mark", "component": "Recorder", "method": "Say", "argument": "Mark/Tip"}]}},
+    {"type": "Recorder"}], "children": [{"name": "Tip", "transform": {"position": [0, 1, 0]}}]}})";
+  resolver.files["parts/stage"] = R"({"kind": "template", "root": {"name": "Stage", "children": [
+    {"instance": "parts/mark", "name": "Left"},
+    {"instance": "parts/mark", "name": "Right", "overrides": {"": {"Mover.speed": 2}, "Tip": {"transform": {"position": [0, 3, 0]}}}}]}})";
+  DataFileResult r = Parse(R"({"kind": "template", "root": {"name": "Level", "children": [
+    {"instance": "parts/stage", "overrides": {
+      "Left": {"active": false, "Mover.partner": "Level/Stage/Right", "children": [{"name": "Flag"}]},
+      "Right/Tip": {"tag": "Finish"}}}]}})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  GameObject& stage = *r.content.objects[0]->children()[0];
+  ASSERT_EQ(stage.name(), "Stage");
+  ASSERT_EQ(stage.children().size(), 2u);
+  GameObject& left = *stage.children()[0];
+  GameObject& right = *stage.children()[1];
+  EXPECT_EQ(left.name(), "Left");
+  EXPECT_FALSE(left.activeSelf());
+  ASSERT_EQ(left.children().size(), 2u);
+  EXPECT_EQ(left.children()[1]->name(), "Flag");
+  auto* leftMover = left.GetComponent<Mover>();
+  auto* rightMover = right.GetComponent<Mover>();
+  EXPECT_EQ(leftMover->speed, 1.0f);
+  EXPECT_EQ(rightMover->speed, 2.0f);
+  EXPECT_EQ(leftMover->label, "mark");
+  // The template's own paths point into each copy; the level's into the level.
+  EXPECT_EQ(leftMover->target.Get(), &left.children()[0]->transform());
+  EXPECT_EQ(rightMover->target.Get(), &right.children()[0]->transform());
+  EXPECT_EQ(leftMover->partner.Get(), rightMover);
+  EXPECT_EQ(rightMover->onArrive.bindings[0].target.Get(), &right);
+  EXPECT_EQ(right.children()[0]->transform().localPosition(), Vector3(0, 3, 0));
+  EXPECT_EQ(right.children()[0]->tag(), "Finish");
+  EXPECT_EQ(left.children()[0]->transform().localPosition(), Vector3(0, 1, 0));
+}
+
+TEST_F(DataFileTest, RefusesBadInstancesNamingTheChainOfACycle) {
+  resolver.files["parts/mark"] = R"({"kind": "template", "root": {"name": "Mark", "components": [{"type": "Mover"}],
+    "children": [{"name": "Tip"}]}})";
+  resolver.files["parts/a"] = R"({"kind": "template", "root": {"name": "A", "children": [{"instance": "parts/b"}]}})";
+  resolver.files["parts/b"] = R"({"kind": "template", "root": {"instance": "parts/a"}})";
+  resolver.files["parts/scene"] = R"({"kind": "scene", "objects": []})";
+  auto level = [](const std::string& instance) {
+    return R"({"kind": "template", "root": {"name": "Level", "children": [)" + instance + "]}}";
+  };
+  const std::string at = "t.json: object 'Level/Mark', field ";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {level(R"({"instance": "parts/a"})"),
+       "t.json: object '(parts/a)', field 'instance': template instances form a cycle: parts/a -> parts/b -> parts/a"},
+      {R"({"kind": "template", "root": {"instance": "t"}})",
+       "t.json: object '(t)', field 'instance': template instances form a cycle: t -> t"},
+      {level(R"({"instance": "parts/none", "name": "Mark"})"),
+       at + "'instance': cannot instance 'parts/none': no such template"},
+      {level(R"({"instance": "parts/scene", "name": "Mark"})"),
+       at + "'instance': cannot instance 'parts/scene': parts/scene.json is not a template with a root object"},
+      {level(R"({"instance": "parts/mark", "overrides": {"Nose": {"active": false}}})"),
+       at + "'overrides.Nose': no object 'Nose' below 'Level/Mark' in template parts/mark"},
+      {level(R"({"instance": "parts/mark", "overrides": {"Tip": {"Mover.speed": 2}}})"),
+       at + "'overrides.Tip.Mover.speed': object 'Level/Mark/Tip' has no Quorvel.Tests.Mover component"},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.sped": 2}}})"),
+       at + "'overrides.\"\".Mover.sped': unknown field of Quorvel.Tests.Mover"},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.speed": "fast"}}})"),
+       at + "'Mover.speed': expected float, got string \"fast\""},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"colour": 2}}})"),
+       at + "'overrides.\"\".colour': unknown change (active, tag, layer, transform, children, components or Type.field)"},
+      {level(R"({"instance": "parts/mark", "children": []})"), "t.json: object 'Level/(parts/mark)', field 'children': unknown key"},
+  };
+  for (const Case& c : cases) {
+    DataFileResult r = Parse(c.text);
+    EXPECT_EQ(r.error, c.message) << c.text;
+    EXPECT_TRUE(r.content.objects.empty());
+  }
 }
 
 TEST_F(DataFileTest, AReferenceInsideATemplateResolvesInsideEachClone) {

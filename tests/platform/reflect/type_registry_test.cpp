@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/reflect/type_builder.h"
+#include "platform/reflect/type_catalogue.h"
 #include "tests/platform/reflect/test_types.h"
 #include "tests/support/test_world.h"
 
@@ -279,3 +280,20 @@ TEST(TypeRegistry, MethodsByNameWithOneArgumentOfEachKind) {
 }
 
 }  // namespace
+
+TEST(TypeCatalogue, ListsFieldsWithTypeUnitDefaultAndRequiredAndEnumValues) {
+  testing_support::TestWorld world;
+  const std::string catalogue = engine::TypeCatalogue();
+  for (const char* line : {
+           "### Quorvel.Tests.Anchor (component)\n\n| field | type | unit | default | required |\n|---|---|---|---|---|\n"
+           "| `enabled` | bool |  | true |  |\n| `target` | Transform reference |  | null | yes |\n",
+           "| `reach` | float | m | 1 |  |\n",
+           "### Quorvel.Tests.Link (record)\n",
+           "| `name` | string |  | \"\" | yes |\n",
+           "### Quorvel.Tests.Mood (enum)\n\n`Calm`, `Happy`, `Angry`\n",
+           "| `pin` | int |  | (secret) |  |\n",
+       })
+    EXPECT_NE(catalogue.find(line), std::string::npos) << line;
+  // Read-only fields are not written by data files: not listed.
+  EXPECT_EQ(catalogue.find("`version`"), std::string::npos);
+}
