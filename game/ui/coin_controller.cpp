@@ -91,30 +91,32 @@ Routine CoinController::CoinRoutine(int count) {
     const int x = Random::Range(-100, 100);
     const int y = Random::Range(-100, 100);
     coin->SetAnchoredPosition({static_cast<float>(x), static_cast<float>(y)});
-    MoveCoin(*coin, 1);
+    MoveCoin(*coin);
     co_await WaitForEndOfFrame{};
   }
 }
 
-void CoinController::MoveCoin(RectTransform& coin, int count) {
+void CoinController::MoveCoin(RectTransform& coin) {
   RectTransform& target = *targetPoint;
   const Vector3 end = target.localPosition();
   const Vector3 start = coin.localPosition();
   ++_inFlight;
-  const Ref<CoinController> self(this);
-  const Ref<GameObject> object(&coin.gameObject());
+  // Plain ids, not Refs: two trivially copyable ids fit std::function's own
+  // buffer, so launching a coin allocates no callback.
+  const ObjectId self = GetInstanceId();
+  const ObjectId object = coin.gameObject().GetInstanceId();
   Sequence sequence = tween::NewSequence();
   sequence.Append(tween::MoveLocal(coin, start - (end - start) * 0.2f, moveTime * 0.2f))
       .Append(tween::MoveLocal(coin, end, moveTime).SetEase(Ease::InCirc))
       .Join(tween::Scale(coin, Vector3(0.25f), scaleTime).SetEase(Ease::Linear));
-  sequence.SetEase(Ease::Linear).SetTarget(*this).OnComplete([self, object, count] {
-    CoinController* controller = self.Get();
+  sequence.SetEase(Ease::Linear).SetTarget(*this).OnComplete([self, object] {
+    auto* controller = static_cast<CoinController*>(Object::Find(self));
     if (!controller) return;
     --controller->_inFlight;
     Haptics::Current().LightImpact();
     GameAudio::Play(GameAudio::Coin, GameAudio::kCoinInterval);
-    if (ObjectPool* pool = controller->coinPool.Get()) pool->SendToPool(object.Get(), true);
-    controller->IncreaseCoin(count);
+    if (ObjectPool* pool = controller->coinPool.Get()) pool->SendToPool(static_cast<GameObject*>(Object::Find(object)), true);
+    controller->IncreaseCoin(1);
   });
 }
 

@@ -74,7 +74,7 @@ class CoinController : public engine::Component {
 
  private:
   engine::Routine CoinRoutine(int count);
-  void MoveCoin(engine::RectTransform& coin, int count);
+  void MoveCoin(engine::RectTransform& coin);  // one coin, paying 1 x defaultCoin on landing
   void IncreaseCoin(int count);
   void UpdateCoinText();
   void ShowCoin();

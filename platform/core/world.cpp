@@ -160,8 +160,12 @@ void World::RunPhase(FramePhase phase) {
 }
 
 void World::RunStarts() {
+  // Two lists trade places, so the storage stays with the world and a frame
+  // that starts a component allocates nothing once they have grown.
+  std::vector<Ref<Component>> queue;
+  queue.swap(_startScratch);
   while (!_startQueue.empty()) {
-    std::vector<Ref<Component>> queue;
+    queue.clear();
     queue.swap(_startQueue);
     for (const Ref<Component>& ref : queue) {
       Component* c = ref.Get();
@@ -174,6 +178,8 @@ void World::RunStarts() {
       c->Start();
     }
   }
+  queue.clear();
+  if (queue.capacity() > _startScratch.capacity()) _startScratch.swap(queue);
 }
 
 void World::Dispatch(HookKind kind) {

@@ -151,6 +151,7 @@ class World {
 
   std::unique_ptr<Slots> _slots;
   std::vector<Ref<Component>> _startQueue;
+  std::vector<Ref<Component>> _startScratch;  // storage RunStarts keeps between frames
   std::vector<ObjectId> _destroyQueue;
   int _pendingSceneLoad = -1;
   bool _inFrame = false;

@@ -114,6 +114,12 @@ void TweenPool::Release(std::uint32_t slot) {
   TweenCold& c = Cold(slot);
   for (const SequenceChild& child : c.children) Release(child.slot);
   c.children.clear();
+  if (Hot(slot).kind == TweenKind::Sequence && c.children.capacity() > 0) {
+    c.byEnd.clear();
+    _sequenceStorage.push_back({std::move(c.children), std::move(c.byEnd)});
+    c.children = {};
+    c.byEnd = {};
+  }
   c.getter = nullptr;
   Setter(slot) = nullptr;
   c.customEase = nullptr;
@@ -194,6 +200,12 @@ std::uint32_t TweenPool::CreateCallback(float delay, std::function<void()> callb
 
 std::uint32_t TweenPool::CreateSequence() {
   std::uint32_t slot = Allocate(TweenKind::Sequence, 0, ObjectId{});
+  TweenCold& c = Cold(slot);
+  if (c.children.capacity() == 0 && !_sequenceStorage.empty()) {
+    c.children = std::move(_sequenceStorage.back().children);
+    c.byEnd = std::move(_sequenceStorage.back().byEnd);
+    _sequenceStorage.pop_back();
+  }
   Hot(slot).ease = Ease::Linear;
   Register(slot);
   return slot;

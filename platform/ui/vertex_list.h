@@ -19,6 +19,12 @@ class VertexList {
     _indices.clear();
   }
 
+  // Room for this many vertices and indices without allocating.
+  void Reserve(int vertices, int indices) {
+    _vertices.reserve(static_cast<std::size_t>(vertices));
+    _indices.reserve(static_cast<std::size_t>(indices));
+  }
+
   int currentVertCount() const { return static_cast<int>(_vertices.size()); }
   int currentIndexCount() const { return static_cast<int>(_indices.size()); }
 

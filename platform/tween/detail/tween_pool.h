@@ -113,6 +113,13 @@ class TweenPool {
   std::vector<std::uint32_t> _roots;    // in creation order
   std::vector<std::uint32_t> _pending;  // created while the pass runs
   std::vector<std::uint32_t> _released; // scratch of Sweep
+  // Child lists of released sequences, handed to the next sequence created,
+  // so that building a sequence in a steady frame allocates nothing.
+  struct SequenceStorage {
+    std::vector<detail::SequenceChild> children;
+    std::vector<std::uint32_t> byEnd;
+  };
+  std::vector<SequenceStorage> _sequenceStorage;
   bool _updating = false;
   bool _dirty = false;  // roots killed or nested since the last sweep
   std::uint32_t _currentRoot = 0;

@@ -173,6 +173,32 @@ TEST_F(Sequences, CoinFlightWithJoinAndLinearOwnEase) {
   }
 }
 
+// A sequence built after another one ended reuses its storage: it holds only
+// its own children, and the ended one's setters are never called again.
+TEST_F(Sequences, ASequenceAfterAnEndedOneHasOnlyItsOwnChildren) {
+  world.delta = 0.25f;
+  float first[3] = {0, 0, 0};
+  int firstCalls = 0;
+  Sequence ended = tween::NewSequence();
+  for (float& v : first)
+    ended.Append(tween::FromTo(0.0f, 1.0f, [&v, &firstCalls](float x) { v = x; ++firstCalls; }, 0.25f));
+  world.Step(5);
+  ASSERT_FALSE(ended.IsActive());
+  EXPECT_EQ(first[2], 1.0f);
+  firstCalls = 0;
+
+  float second = 0;
+  Sequence next = tween::NewSequence().Append(
+      tween::FromTo(0.0f, 2.0f, [&](float x) { second = x; }, 0.5f).SetEase(Ease::Linear));
+  EXPECT_FLOAT_EQ(next.Duration(), 0.5f);
+  world.Step();
+  EXPECT_FLOAT_EQ(second, 1.0f);
+  world.Step(2);
+  EXPECT_FLOAT_EQ(second, 2.0f);
+  EXPECT_FALSE(next.IsActive());
+  EXPECT_EQ(firstCalls, 0);
+}
+
 TEST_F(Sequences, PlacementOperations) {
   world.delta = 0.25f;
   std::vector<std::string> log;
