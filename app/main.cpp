@@ -20,6 +20,10 @@
 #include "platform/window/display.h"
 #include "platform/services/player_prefs.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 int Run(const app::Options& options) {
@@ -48,6 +52,23 @@ int Run(const app::Options& options) {
 
   const float fixedDelta = options.dtGiven || options.headless ? options.dt : 0.0f;
   float frameTime = options.dt;
+#ifdef __EMSCRIPTEN__
+  // The page runs one frame per animation frame; main does not return, so
+  // its locals live on for the rest of the page.
+  struct Loop {
+    engine::Display& display;
+    engine::World& world;
+    float fixedDelta, frameTime;
+  } loop{display, world, fixedDelta, frameTime};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto& l = *static_cast<Loop*>(arg);
+        l.display.PollEvents();
+        l.world.Step(l.fixedDelta > 0 ? l.fixedDelta : l.frameTime);
+        l.frameTime = l.display.Present();
+      },
+      &loop, 0, true);
+#endif
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     display.PollEvents();
     if (engine::Application::quitRequested()) break;
@@ -90,9 +111,18 @@ int main(int argc, char** argv) {
   engine::Debug::SetTraceEnabled(options.trace);
   engine::Random::InitState(options.seed);
   engine::Application::SetHeadless(options.headless);
+#ifdef __EMSCRIPTEN__
+  setenv("QUORVEL_ASSETS", "/assets", 1);  // where the page's data file is mounted
+#endif
   // Headless runs are silent: the game's sounds play into SDL's dummy driver.
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
+#ifdef __EMSCRIPTEN__
+  if (!engine::BrowserStorage::Available())
+    engine::Debug::LogWarning("Saved progress: this browser keeps no storage for the page; progress lasts until it is closed");
+  engine::PlayerPrefs::Open(engine::BrowserStorage::kDataDir);
+#else
   engine::PlayerPrefs::Open(options.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir()
                                                    : std::filesystem::path(options.dataDir));
+#endif
   return Run(options);
 }

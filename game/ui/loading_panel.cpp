@@ -18,7 +18,7 @@ void LoadingPanel::ExtendLoading() { StartWait(true); }
 void LoadingPanel::StartWait(bool extended) {
   float duration = extended ? extendedDuration : loadingDuration;
   StartRoutine(*this, [](LoadingPanel& self, float seconds, bool ext) -> Routine {
-    co_await WaitForSeconds(seconds);
+    co_await WaitForSeconds{seconds};
     self.OnLoadingFinished.Invoke(ext);
   }(*this, duration, extended));
 }
