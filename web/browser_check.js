@@ -120,7 +120,7 @@ async function main() {
     console.log('menu: up');
     await page.waitForTimeout(1000);
     await page.screenshot({ path: path.join(shotDir, 'menu.png') });
-    const menuFrame = figures ? await frameTime(page, 60) : 0;
+    const menuFrame = figures ? await frameTime(page, 20) : 0;
     log.clear();
     await page.goto(base + '?trace=1&input=' + encodeURIComponent(tapPlay));
     await log.wait(/^trace: GameState Menu -> Gameplay/, 'Menu -> Gameplay after the tap');
@@ -128,7 +128,7 @@ async function main() {
     const first = Number(level.exec(await log.wait(level, 'level line'))[1]);
     console.log('level: ' + first);
     await page.waitForTimeout(1500);
-    const levelFrame = figures ? await frameTime(page, 60) : 0;
+    const levelFrame = figures ? await frameTime(page, 20) : 0;
     await page.screenshot({ path: path.join(shotDir, 'gameplay.png') });
 
     // 2. The bot finishes that level; the store is flushed to IndexedDB.
