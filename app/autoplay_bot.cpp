@@ -38,26 +38,51 @@ constexpr float kThinkTime = 0.6f;       // seconds before each menu or finish t
 constexpr float kLevelTimeout = 60.0f;   // a level the bot cannot end in this time is given up as lost
 constexpr std::int64_t kFinger = 0;
 
+// The first T in `object` or below it, depth first, active or not.
 template <class T>
-T* FindInScenes() {
-  for (engine::Scene* scene : engine::World::Current().loadedScenes())
-    for (const auto& root : scene->roots())
-      if (T* found = root->GetComponentInChildren<T>(true)) return found;
+T* FindBelow(const engine::GameObject& object) {
+  if (T* found = object.GetComponent<T>()) return found;
+  for (const auto& child : object.children())
+    if (T* found = FindBelow<T>(*child)) return found;
   return nullptr;
 }
 
-// The button that closes a placeholder full-screen ad on the screen (the
-// rewarded one is claimed); nullptr while none is up.
-engine::Button* AdViewButton() {
-  using namespace Quorvel::MarketingSDK::Core;
-  if (auto* ad = FindInScenes<DummyInterstitialAd>(); ad && ad->gameObject().activeInHierarchy())
-    return ad->closeButton.Get();
-  if (auto* ad = FindInScenes<DummyRewardedAd>(); ad && ad->gameObject().activeInHierarchy())
-    return ad->claimButton.Get();
+// The first T in the loaded scenes. Walks them in place: the bot looks
+// every frame, so the search allocates nothing.
+template <class T>
+T* FindInScenes() {
+  engine::World& world = engine::World::Current();
+  for (engine::Scene* scene : {&world.activeScene(), &world.keptScene()})
+    for (const auto& root : scene->roots())
+      if (T* found = FindBelow<T>(*root)) return found;
   return nullptr;
+}
+
+// The panels live as long as the game: once found, a panel is kept rather
+// than searched for every frame.
+template <class T>
+T* FindInScenes(engine::Ref<T>& cache) {
+  if (T* cached = cache.Get()) return cached;
+  T* found = FindInScenes<T>();
+  cache = engine::Ref<T>(found);
+  return found;
 }
 
 }  // namespace
+
+// The button that closes a placeholder full-screen ad on the screen (the
+// rewarded one is claimed); nullptr while none is up. A full-screen ad
+// stops the game's time while it is up, so while time runs the scenes are
+// not searched (the views are only made when first shown).
+engine::Button* AutoplayBot::AdViewButton() {
+  using namespace Quorvel::MarketingSDK::Core;
+  if (engine::Time::timeScale() != 0) return nullptr;
+  if (auto* ad = FindInScenes(_interstitialAd); ad && ad->gameObject().activeInHierarchy())
+    return ad->closeButton.Get();
+  if (auto* ad = FindInScenes(_rewardedAd); ad && ad->gameObject().activeInHierarchy())
+    return ad->claimButton.Get();
+  return nullptr;
+}
 
 AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out)
     : _world(world), _levels(levels), _out(out) {
@@ -121,7 +146,7 @@ void AutoplayBot::Tick() {
         return;
       }
       if (_stateTime > kThinkTime && _actionTime > kThinkTime) {
-        if (auto* menu = FindInScenes<MenuPanel>()) TapButton(menu->startButton.Get());
+        if (auto* menu = FindInScenes(_menuPanel)) TapButton(menu->startButton.Get());
       }
       break;
     case GameState::Gameplay: PlayLevel(); break;
@@ -137,8 +162,8 @@ void AutoplayBot::Tick() {
       }
       if (_stateTime > kThinkTime * 2 && _actionTime > kThinkTime) {
         if (_state == GameState::FinishSuccess) {
-          if (auto* panel = FindInScenes<FinishSuccessPanel>()) TapButton(panel->doneButton.Get());
-        } else if (auto* panel = FindInScenes<FinishFailPanel>()) {
+          if (auto* panel = FindInScenes(_successPanel)) TapButton(panel->doneButton.Get());
+        } else if (auto* panel = FindInScenes(_failPanel)) {
           TapButton(panel->retryButton.Get());
         }
       }
@@ -158,7 +183,7 @@ void AutoplayBot::OnStateChanged(GameState newState) {
     _levelNumber = controller ? controller->levelCount : 0;
     _levelId = controller ? controller->currentLevelID : 0;
     _levelType = level ? LevelTypeName(level->levelType) : "?";
-    engine::Debug::Trace("autoplay: playing level " + std::to_string(_levelNumber));
+    engine::Debug::Trace("autoplay: playing level ", _levelNumber);
   }
 }
 
@@ -180,7 +205,7 @@ void AutoplayBot::PlayLevel() {
 
 void AutoplayBot::PlayAudience(Level& level) {
   auto* conversation = Level::Entry<Conversation>(level.conversation);
-  auto* panel = FindInScenes<DirectorAudiencePanelController>();
+  auto* panel = FindInScenes(_audiencePanel);
   if (!conversation || !panel) {
     if (_stateTime > 1.5f) level.FinishLevel(false);
     return;
@@ -201,12 +226,17 @@ void AutoplayBot::PlayAudience(Level& level) {
   UIButton* answer = (left ? panel->leftButton : panel->rightButton).Get();
   if (answer && TapButton(answer->GetComponent<engine::Button>())) {
     _questionReady = false;
-    engine::Debug::Trace(std::string("autoplay: answer ") + (left ? "left" : "right"));
+    engine::Debug::Trace("autoplay: answer ", left ? "left" : "right");
   }
 }
 
 void AutoplayBot::PlayLegChallenge(Level& level) {
-  auto* legs = level.gameObject().GetComponentInChildren<LegIKController>();
+  // Found once per level: the search allocates.
+  if (_legsLevel != level.GetInstanceId() || !_legs) {
+    _legsLevel = level.GetInstanceId();
+    _legs = engine::Ref<LegIKController>(level.gameObject().GetComponentInChildren<LegIKController>());
+  }
+  LegIKController* legs = _legs.Get();
   if (!legs) {
     if (_stateTime > 1.5f) level.FinishLevel(false);
     return;
@@ -227,7 +257,7 @@ void AutoplayBot::PlayLegChallenge(Level& level) {
 }
 
 void AutoplayBot::PlayCanRoll(Level& level) {
-  auto* panel = FindInScenes<CanRollPanel>();
+  auto* panel = FindInScenes(_canRollPanel);
   AccuracyEdited* bar = panel ? panel->accuracyMechanicWidget.Get() : nullptr;
   if (!bar) {
     if (_stateTime > 1.5f) level.FinishLevel(false);

@@ -20,6 +20,16 @@ class Button;
 }  // namespace engine
 class GameManager;
 class Level;
+class MenuPanel;
+class FinishSuccessPanel;
+class FinishFailPanel;
+class DirectorAudiencePanelController;
+class CanRollPanel;
+class LegIKController;
+namespace Quorvel::MarketingSDK::Core {
+class DummyInterstitialAd;
+class DummyRewardedAd;
+}  // namespace Quorvel::MarketingSDK::Core
 
 namespace app {
 
@@ -46,6 +56,7 @@ class AutoplayBot {
   void PlayLegChallenge(Level& level);
   void PlayCanRoll(Level& level);
   bool TapButton(engine::Button* button);
+  engine::Button* AdViewButton();
   void TapScreen(engine::Vector2 point);
 
   engine::World& _world;
@@ -53,6 +64,16 @@ class AutoplayBot {
   std::FILE* _out;
   int _hook = -1;
   engine::Ref<GameManager> _manager;
+  // Found once, then kept (see FindInScenes).
+  engine::Ref<MenuPanel> _menuPanel;
+  engine::Ref<FinishSuccessPanel> _successPanel;
+  engine::Ref<FinishFailPanel> _failPanel;
+  engine::Ref<DirectorAudiencePanelController> _audiencePanel;
+  engine::Ref<CanRollPanel> _canRollPanel;
+  engine::Ref<Quorvel::MarketingSDK::Core::DummyInterstitialAd> _interstitialAd;
+  engine::Ref<Quorvel::MarketingSDK::Core::DummyRewardedAd> _rewardedAd;
+  engine::Ref<LegIKController> _legs;  // of the level _legsLevel
+  engine::ObjectId _legsLevel{};
   GameState _state = GameState::None;
   float _stateTime = 0;   // unscaled seconds in the current state
   float _actionTime = 0;  // unscaled seconds since the bot last acted

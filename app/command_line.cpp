@@ -33,7 +33,14 @@ std::string Usage() {
          "  --screenshot FILE     write the last frame as PNG\n"
          "  --log-file FILE       copy of the engine log\n"
          "  --trace               add trace lines to the log\n"
+         "  --stats               at exit, one line of frame times and heap allocations per frame\n"
          "  --window WxH          window size\n"
+         "  --check-data [DIR]    load every data file of the assets (or DIR), print every error;\n"
+         "                        exit 0 when all load, 1 otherwise\n"
+         "  --list-types          print every type and field a data file can use (Markdown)\n"
+         "  --record FILE.mp4     write every frame and the recording's sound track to an MP4 video\n"
+         "  --save-input FILE     write this session's input as an input script\n"
+         "  --recording-settings FILE  start the advertising-video recording mode with that settings asset\n"
          "  --help                this text\n";
 }
 
@@ -55,6 +62,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--stats") {
+      o.stats = true;
     } else if (a == "--frames") {
       if (!value(v) || !ParseInt(v, 0, 1LL << 40, n)) return fail("--frames needs a count of frames");
       o.frames = static_cast<int>(std::min<long long>(n, 2000000000));
@@ -77,6 +86,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
     } else if (a == "--log-file") {
       if (!value(o.logFile) || o.logFile.empty()) return fail("--log-file needs a file");
+    } else if (a == "--list-types") {
+      o.listTypes = true;
+    } else if (a == "--check-data") {
+      o.checkData = true;
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') o.checkDataDir = args[++i];
+    } else if (a == "--record") {
+      if (!value(o.record) || o.record.empty()) return fail("--record needs a video file");
+    } else if (a == "--save-input") {
+      if (!value(o.saveInput) || o.saveInput.empty()) return fail("--save-input needs a file");
+    } else if (a == "--recording-settings") {
+      if (!value(o.recordingSettings) || o.recordingSettings.empty())
+        return fail("--recording-settings needs a settings file");
     } else if (a == "--window") {
       long long w = 0, h = 0;
       std::size_t x = std::string::npos;
@@ -90,6 +111,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option '" + a + "'");
     }
   }
+  if (!o.record.empty() && !o.headless)
+    return fail("--record renders at the fixed frame time: use it with --headless");
   return ParseResult{o, {}};
 }
 

@@ -22,7 +22,14 @@ struct Options {
   std::string screenshot;
   std::string logFile;
   bool trace = false;
+  bool checkData = false;     // --check-data [DIR]: load every data file, print every error, exit
+  std::string checkDataDir;   // empty: the assets folder
+  bool listTypes = false;     // --list-types: print the catalogue of reflected types, exit
+  bool stats = false;         // print FrameStats' line at exit
   int windowWidth = 540, windowHeight = 960;
+  std::string record;             // MP4 file every frame (and the recording's sound track) goes to
+  std::string saveInput;          // input script the session's taps are written to
+  std::string recordingSettings;  // settings asset of the advertising-video recording mode
 };
 
 struct ParseResult {

@@ -17,6 +17,7 @@
 #include "platform/services/resources.h"
 #include "platform/ui/debug_overlay.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 
 namespace app {
 
@@ -31,6 +32,11 @@ bool LoadGame(engine::World& world) {
     engine::Debug::LogError("quorvel-game: the game scene 'scenes/game' could not be loaded");
     return false;
   }
+  // Texts that count (coins, level numbers) show digits and signs later:
+  // their glyphs are made now rather than in the frame that first shows them.
+  for (engine::Scene* scene : world.loadedScenes())
+    for (const auto& root : scene->roots())
+      for (engine::Text* text : root->GetComponentsInChildren<engine::Text>(true)) text->PrepareGlyphs("0123456789+-.,:%/ ");
   // The game declares no debug options of its own; the panel shows its built-in pages.
   world.GetService<engine::DebugPanel>().AddOptionsContainer(std::make_shared<engine::DebugOptionsContainer>("Game"));
   world.GetService<engine::DebugOverlay>();
@@ -47,8 +53,7 @@ void TraceTaps(engine::World& world) {
                              ? "up"
                              : nullptr;
       if (!what) continue;
-      engine::Debug::Trace(std::string("tap ") + what + " " + std::to_string(std::lround(touch.position.x)) + " " +
-                           std::to_string(std::lround(touch.position.y)));
+      engine::Debug::Trace("tap ", what, " ", std::lround(touch.position.x), " ", std::lround(touch.position.y));
     }
   });
 }

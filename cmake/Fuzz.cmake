@@ -26,7 +26,11 @@ if(QUORVEL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QUORVEL_FUZZ needs clang (use the `fuzz` preset)")
   endif()
-  target_compile_options(quorvel_flags INTERFACE -fsanitize=fuzzer-no-link)
+  # clang 14 cannot assemble coroutines that carry both the coverage
+  # counters and UBSan's function-type check ("Cannot represent a difference
+  # across sections"); gcc's UBSan, which the asan build uses, has no such
+  # check either.
+  target_compile_options(quorvel_flags INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
   add_custom_target(fuzz_targets)
 endif()
 

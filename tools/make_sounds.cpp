@@ -157,13 +157,13 @@ Samples DrumRoll() {
 }
 
 // Scales the loudest sample to `peak` and writes a 16-bit mono PCM WAV.
-bool WriteWav(const std::filesystem::path& path, Samples s, double peak = 0.85) {
+bool WriteWav(const std::filesystem::path& path, Samples s, double peak = 0.85, int rate = kRate) {
   double loudest = 0;
   for (double v : s) loudest = std::max(loudest, std::abs(v));
   if (loudest > 0)
     for (double& v : s) v *= peak / loudest;
   // A 10 ms fade-out, so no sound ends on a click.
-  const std::size_t fade = std::min<std::size_t>(s.size(), kRate / 100);
+  const std::size_t fade = std::min<std::size_t>(s.size(), static_cast<std::size_t>(rate / 100));
   for (std::size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= static_cast<double>(i) / fade;
 
   std::ofstream out(path, std::ios::binary);
@@ -182,8 +182,8 @@ bool WriteWav(const std::filesystem::path& path, Samples s, double peak = 0.85) 
   u32(16);         // fmt chunk size
   u16(1);          // PCM
   u16(1);          // mono
-  u32(kRate);
-  u32(kRate * 2);  // bytes per second
+  u32(static_cast<std::uint32_t>(rate));
+  u32(static_cast<std::uint32_t>(rate * 2));  // bytes per second
   u16(2);          // bytes per frame
   u16(16);         // bits per sample
   out.write("data", 4);
@@ -279,6 +279,135 @@ bool WriteGameSounds(const std::filesystem::path& dir) {
   return true;
 }
 
+// --- Recording mode: the audio player's effects and music tracks -----------
+// Effects go to assets/sounds/recording/, one music track per named value of
+// the audio player's music list to assets/sounds/music/NAME.wav. A track is
+// a seeded little band (drums, bass, chords, a melody) at 16 kHz, so twenty
+// of them stay small; the seed, key, tempo and mode differ per track.
+namespace recording {
+
+constexpr int kMusicRate = 16000;
+constexpr double kMusicSeconds = 18.0;
+
+Samples Pop() {
+  Samples s = Glide(300, 900, 0.09, 0.05, {1.0, 0.2});
+  Mix(s, Tone(1200, 0.06, 0.02, {1.0}), 0.02, 0.4);
+  return s;
+}
+Samples Swoosh() {
+  return FilteredNoise(0.6, 21, [](double t) { return 500.0 + 4000.0 * std::sin(kPi * t / 0.6); },
+                       [](double t) { return std::pow(std::sin(kPi * t / 0.6), 2.0); });
+}
+Samples Ding() { return Tone(1567.98, 0.9, 0.35, {1.0, 0.0, 0.3, 0.0, 0.1}); }
+Samples Cheer() {
+  Samples s = FilteredNoise(1.4, 33, [](double t) { return 1800.0 + 600.0 * std::sin(t * 9); },
+                            [](double t) { return std::min(1.0, t / 0.15) * std::exp(-t / 0.9); });
+  const double notes[] = {523.25, 659.25, 783.99};
+  for (int i = 0; i < 3; ++i) Mix(s, Tone(notes[i], 0.5, 0.25, {1.0, 0.4}), 0.05 * i, 0.5);
+  return s;
+}
+
+// A voice of the band at the music rate: a note `hz` for `seconds`.
+Samples Note(double hz, double seconds, double decay, const std::vector<double>& harmonics) {
+  Samples s(static_cast<std::size_t>(seconds * kMusicRate), 0.0);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    double t = static_cast<double>(i) / kMusicRate, v = 0;
+    for (std::size_t h = 0; h < harmonics.size(); ++h) v += harmonics[h] * std::sin(2 * kPi * hz * (h + 1) * t);
+    s[i] = v * std::min(1.0, t / 0.006) * std::exp(-t / decay) * std::min(1.0, (seconds - t) / 0.01);
+  }
+  return s;
+}
+
+void MixAt(Samples& out, const Samples& part, double atSeconds, double gain) {
+  std::size_t start = static_cast<std::size_t>(atSeconds * kMusicRate);
+  for (std::size_t i = 0; i < part.size() && start + i < out.size(); ++i) out[start + i] += part[i] * gain;
+}
+
+Samples Track(std::uint32_t seed) {
+  Noise random(seed * 7919u + 17u);
+  auto pick = [&](int n) { return static_cast<int>((random.Next() * 0.5 + 0.5) * n) % n; };
+  const double bpm = 92 + 8 * pick(7);
+  const double beat = 60.0 / bpm;
+  const bool minor = pick(3) == 0;
+  const double root = 110.0 * std::pow(2.0, pick(7) / 12.0);  // A2 up to D#3
+  const int major[] = {0, 2, 4, 5, 7, 9, 11}, minorScale[] = {0, 2, 3, 5, 7, 8, 10};
+  const int* scale = minor ? minorScale : major;
+  const int progressions[4][4] = {{0, 4, 5, 3}, {0, 3, 4, 4}, {0, 5, 3, 4}, {5, 3, 0, 4}};
+  const int* chords = progressions[pick(4)];
+  auto degreeHz = [&](int degree, int octave) {
+    int semis = scale[((degree % 7) + 7) % 7] + 12 * (octave + degree / 7);
+    return root * std::pow(2.0, semis / 12.0);
+  };
+  const std::vector<double> lead = pick(2) ? std::vector<double>{1.0, 0.5, 0.25} : std::vector<double>{1.0, 0.0, 0.33};
+  Samples out(static_cast<std::size_t>(kMusicSeconds * kMusicRate), 0.0);
+  Noise hiss(seed + 5);
+  const int beats = static_cast<int>(kMusicSeconds / beat);
+  for (int b = 0; b < beats; ++b) {
+    const double t = b * beat;
+    const int chord = chords[(b / 4) % 4];
+    // Drums: kick on 1 and 3, snare on 2 and 4, hi-hat on every half beat.
+    if (b % 2 == 0) MixAt(out, Note(55, 0.25, 0.08, {1.0}), t, 0.9);
+    if (b % 2 == 1) {
+      Samples snare(static_cast<std::size_t>(0.15 * kMusicRate));
+      for (std::size_t i = 0; i < snare.size(); ++i)
+        snare[i] = hiss.Next() * std::exp(-static_cast<double>(i) / kMusicRate / 0.04);
+      MixAt(out, snare, t, 0.35);
+    }
+    for (int h = 0; h < 2; ++h) {
+      Samples hat(static_cast<std::size_t>(0.04 * kMusicRate));
+      for (std::size_t i = 0; i < hat.size(); ++i)
+        hat[i] = hiss.Next() * std::exp(-static_cast<double>(i) / kMusicRate / 0.008);
+      MixAt(out, hat, t + h * beat / 2, 0.12);
+    }
+    // Bass on the chord's root, chords on the first beat of each bar.
+    MixAt(out, Note(degreeHz(chord, 0) / 2, beat * 0.9, 0.4, {1.0, 0.3}), t, 0.55);
+    if (b % 4 == 0)
+      for (int n : {0, 2, 4}) MixAt(out, Note(degreeHz(chord + n, 1), beat * 3.8, 1.2, {1.0, 0.2}), t, 0.16);
+    // Melody: chord tones and steps on half beats, with rests.
+    for (int h = 0; h < 2; ++h)
+      if (pick(4) != 0) {
+        int degree = chord + (pick(3) == 0 ? pick(7) : 2 * pick(3));
+        MixAt(out, Note(degreeHz(degree, 2), beat * 0.45, 0.18, lead), t + h * beat / 2, 0.28);
+      }
+  }
+  return out;
+}
+
+const char* const kMusicNames[] = {"Adventure", "CarpeDiem", "Chase", "CoolRock", "EnergeticRock", "FastGamePlay",
+                                   "Fight", "FluffyDuck", "FunInaBottle", "FunnyDunkey", "FunPuzzle_1", "FunPuzzle_2",
+                                   "HalloweenPumpkin", "HappiestMusicEver", "Happy_1", "Happy_2", "Happy_3", "Happy_4",
+                                   "HeavenlyChoir", "Hubbub"};
+
+bool Write(const std::filesystem::path& soundsDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(soundsDir / "recording", ec);
+  std::filesystem::create_directories(soundsDir / "music", ec);
+  struct Effect {
+    const char* name;
+    Samples (*make)();
+  };
+  const Effect effects[] = {{"pop", Pop}, {"swoosh", Swoosh}, {"ding", Ding}, {"cheer", Cheer}};
+  bool ok = true;
+  for (const Effect& e : effects) {
+    std::filesystem::path path = soundsDir / "recording" / (std::string(e.name) + ".wav");
+    if (!WriteWav(path, e.make())) ok = false;
+  }
+  std::uint32_t seed = 1;
+  for (const char* name : kMusicNames) {
+    std::filesystem::path path = soundsDir / "music" / (std::string(name) + ".wav");
+    if (!WriteWav(path, Track(seed++), 0.8, kMusicRate)) {
+      std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
+      ok = false;
+    }
+  }
+  std::printf("make_sounds: recording effects and %zu music tracks in %s\n", std::size(kMusicNames),
+              soundsDir.c_str());
+  return ok;
+}
+
+}  // namespace recording
+// --- end of the recording mode sounds --------------------------------------
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -304,5 +433,5 @@ int main(int argc, char** argv) {
     std::printf("%s (%ju bytes)\n", path.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(path)));
   }
   if (!WriteGameSounds(dir)) return 1;
-  return 0;
+  return recording::Write(dir) ? 0 : 1;
 }

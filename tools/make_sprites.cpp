@@ -155,7 +155,256 @@ void Face(Canvas& c, bool happy) {
   }
 }
 
+// The second set of widget pictures: the press-scale buttons (green,
+// orange, grey for disabled), the on/off switch, the ad and upgrade icons
+// (and grey copies for disabled looks), the sun burst's rays, a spinning
+// coin in six flip-book frames, a crown for the unlock silhouette and the
+// joystick's base and knob. Returns the number written.
+using SaveFn = std::function<void(const Canvas&, const char*)>;
+using BorderFn = std::function<void(const char*, int)>;
+
+Rgba Grey(Rgba c) {
+  const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  const float g = 0.55f + 0.35f * l;
+  return Rgba{g, g, g * 1.02f, c.a};
+}
+
+int WidgetSpritesSecondSet(const SaveFn& save, const BorderFn& border) {
+  int count = 0;
+  auto put = [&](const Canvas& c, const char* name) {
+    save(c, name);
+    ++count;
+  };
+  // A raised pill button: a darker lip under a lighter face and a soft top shine; nine-sliced, border 56.
+  auto button = [&](const char* name, Rgba face, Rgba lip) {
+    Canvas c(160, 160);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 80, 86, 76, 70, 48); }, kShadow);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 80, 82, 76, 70, 48); }, lip);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 80, 74, 76, 66, 46); }, face);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 80, 40, 56, 16, 14); }, Rgba{1, 1, 1, 0.28f});
+    put(c, name);
+    std::string sprite = std::string(name);
+    sprite.replace(sprite.size() - 4, 4, ".sprite");
+    border(sprite.c_str(), 56);
+  };
+  button("button_green.png", kGreen, Rgba{0.10f, 0.55f, 0.28f, 1});
+  button("button_orange.png", Rgba{1.0f, 0.62f, 0.16f, 1}, Rgba{0.82f, 0.40f, 0.08f, 1});
+  button("button_grey.png", Rgba{0.74f, 0.75f, 0.80f, 1}, Rgba{0.55f, 0.56f, 0.62f, 1});
+  // On/off switch: a pill track with the knob on the right (on, green) or left (off, grey).
+  auto toggle = [&](const char* name, bool on) {
+    Canvas c(224, 128);
+    const Rgba track = on ? kGreen : Rgba{0.74f, 0.75f, 0.82f, 1};
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 112, 68, 104, 52, 52); }, kShadow);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 112, 64, 104, 52, 52); }, track);
+    const float kx = on ? 164 : 60;
+    c.Fill([&](float x, float y) { return Circle(x, y, kx, 68, 42); }, kShadow);
+    c.Fill([&](float x, float y) { return Circle(x, y, kx, 64, 42); }, kWhite);
+    if (on) c.Fill([](float x, float y) { return std::min(Segment(x, y, 148, 66, 160, 78, 6), Segment(x, y, 160, 78, 182, 52, 6)); }, kGreen);
+    put(c, name);
+  };
+  toggle("toggle_on.png", true);
+  toggle("toggle_off.png", false);
+  // Ad icon: a film clapper-like screen with a play triangle.
+  {
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 64, 66, 54, 42, 14); }, kWhite);
+    c.Fill([](float x, float y) {
+      bool inside = x > 50 && std::abs(y - 66) < (86 - x) * 22.0f / 36.0f;
+      float edge = std::min({Segment(x, y, 50, 44, 50, 88, 1), Segment(x, y, 50, 44, 86, 66, 1), Segment(x, y, 50, 88, 86, 66, 1)});
+      return (inside ? -edge : edge) - 3;
+    }, Rgba{1.0f, 0.62f, 0.16f, 1});
+    put(c, "ad_icon.png");
+  }
+  // Upgrade icon: a fat up arrow in a gold disc, and its grey copy.
+  auto upgrade = [&](const char* name, bool grey) {
+    Canvas c(128, 128);
+    auto g = [&](Rgba k) { return grey ? Grey(k) : k; };
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 68, 58); }, kShadow);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 58); }, g(kFaceEdge));
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 62, 52); }, g(kFaceYellow));
+    c.Fill([](float x, float y) {
+      float head = std::max({-(y - 26) , (y - 64), std::abs(x - 64) - (y - 26) * 0.9f});
+      float shaft = RoundedBox(x, y, 64, 78, 13, 22, 4);
+      return std::min(head - 2, shaft);
+    }, kWhite);
+    put(c, name);
+  };
+  upgrade("upgrade_icon.png", false);
+  upgrade("upgrade_icon_grey.png", true);
+  {  // Grey coin for a price that cannot be paid.
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 66, 60); }, Grey(Rgba{0.80f, 0.52f, 0.08f, 1}));
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 62, 60); }, Grey(Rgba{1.0f, 0.78f, 0.20f, 1}));
+    c.Fill([](float x, float y) { return Ring(x, y, 64, 62, 44, 6); }, Grey(Rgba{0.90f, 0.62f, 0.10f, 1}));
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 64, 62, 8, 24, 6); }, Grey(Rgba{0.90f, 0.62f, 0.10f, 1}));
+    put(c, "coin_grey.png");
+  }
+  {  // Sun burst rays: twelve soft wedges from the centre, tinted by the image.
+    Canvas c(256, 256);
+    c.Fill([](float x, float y) {
+      const float dx = x - 128, dy = y - 128, r = std::hypot(dx, dy);
+      const float a = std::atan2(dy, dx);
+      const float sector = 6.2831853f / 12;
+      const float local = std::fmod(a + 6.2831853f, sector) - sector * 0.5f;
+      const float halfWidth = sector * 0.27f;
+      return std::max((std::abs(local) - halfWidth) * std::max(r, 8.0f), r - 126);
+    }, Rgba{1, 1, 1, 0.85f});
+    c.Fill([](float x, float y) { return Circle(x, y, 128, 128, 30); }, Rgba{1, 1, 1, 0.9f});
+    put(c, "sun_rays.png");
+  }
+  // A coin turning about its vertical axis, six frames of a half turn.
+  for (int i = 0; i < 6; ++i) {
+    Canvas c(128, 128);
+    const float squash = std::max(std::abs(std::cos(3.14159265f * i / 6.0f)), 0.12f);
+    auto ellipse = [squash](float x, float y, float cy, float r) {
+      const float dx = (x - 64) / squash, dy = y - cy;
+      return (std::hypot(dx, dy) - r) * squash;
+    };
+    c.Fill([&](float x, float y) { return ellipse(x, y, 66, 58); }, Rgba{0.80f, 0.52f, 0.08f, 1});
+    c.Fill([&](float x, float y) { return ellipse(x, y, 62, 58); }, Rgba{1.0f, 0.78f, 0.20f, 1});
+    c.Fill([&](float x, float y) { return std::max(ellipse(x, y, 62, 44), -ellipse(x, y, 62, 38)); },
+           Rgba{0.90f, 0.62f, 0.10f, 1});
+    c.Fill([&](float x, float y) { return RoundedBox(x, y, 64, 62, 7 * squash, 22, 5 * squash); },
+           Rgba{0.90f, 0.62f, 0.10f, 1});
+    const std::string name = "coin_spin_" + std::to_string(i + 1) + ".png";
+    put(c, name.c_str());
+  }
+  {  // Crown: the item behind the unlock silhouette.
+    Canvas c(256, 256);
+    auto crown = [](float x, float y) {
+      float band = RoundedBox(x, y, 128, 190, 92, 26, 10);
+      // Three points above the band, the middle one highest.
+      float peaks = 1e9f;
+      for (float px : {44.0f, 128.0f, 212.0f}) {
+        const float h = px == 128 ? 54 : 78;
+        peaks = std::min(peaks, Segment(x, y, px, 176, px + (128 - px) * 0.25f, h, 34));
+      }
+      float inner = std::max(y - 186, std::max(130 - y, std::abs(x - 128) - 88));
+      return std::min({band, peaks, inner});
+    };
+    c.Fill([&](float x, float y) { return crown(x - 2, y - 8) - 6; }, kShadow);
+    c.Fill([&](float x, float y) { return crown(x, y) - 6; }, kFaceEdge);
+    c.Fill(crown, kFaceYellow);
+    for (float px : {44.0f, 128.0f, 212.0f}) {
+      const float h = px == 128 ? 50 : 74;
+      c.Fill([&](float x, float y) { return Circle(x, y, px + (128 - px) * 0.25f, h, 16); }, Rgba{0.95f, 0.35f, 0.45f, 1});
+    }
+    c.Fill([](float x, float y) { return Circle(x, y, 128, 190, 14); }, Rgba{0.35f, 0.65f, 0.95f, 1});
+    put(c, "crown.png");
+  }
+  {  // Joystick base: a translucent disc in a white ring, tinted by the image.
+    Canvas c(256, 256);
+    c.Fill([](float x, float y) { return Circle(x, y, 128, 128, 122); }, Rgba{1, 1, 1, 0.30f});
+    c.Fill([](float x, float y) { return Ring(x, y, 128, 128, 116, 10); }, Rgba{1, 1, 1, 0.95f});
+    for (int i = 0; i < 4; ++i) {  // direction marks
+      const float a = 1.5707963f * i, cx = 128 + std::cos(a) * 92, cy = 128 + std::sin(a) * 92;
+      c.Fill([&](float x, float y) { return Circle(x, y, cx, cy, 8); }, Rgba{1, 1, 1, 0.8f});
+    }
+    put(c, "joystick_base.png");
+  }
+  {  // Joystick knob: a white ball with a shadow and a shine.
+    Canvas c(128, 128);
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 70, 56); }, Rgba{0, 0, 0, 0.2f});
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 64, 56); }, Rgba{0.85f, 0.86f, 0.95f, 1});
+    c.Fill([](float x, float y) { return Circle(x, y, 64, 60, 48); }, kWhite);
+    c.Fill([](float x, float y) { return Arc(x, y, 64, 60, 36, 7, 1.9f, 2.9f); }, Rgba{0.80f, 0.82f, 0.92f, 1});
+    put(c, "joystick_knob.png");
+  }
+  return count;
+}
+
 }  // namespace
+
+// --- Recording mode sprites (assets/sprites/recording/) ---------------------
+// The pointer's three hands (index finger up; the fingertip is the hand's
+// hot spot, see assets/recording/pointer_visual.json) and the game icon of
+// the end card. Own block: the UI sprites above are edited separately.
+namespace recording {
+
+struct HandLook {
+  Rgba outline, skin, shade, cuff, nail;
+  float fingerWidth;  // pixels
+  bool polish;        // painted nail
+};
+
+// Signed distance of the pointing hand on a 192 x 256 canvas (y down).
+float HandShape(float x, float y, float fingerWidth) {
+  float finger = Segment(x, y, 80, 30, 80, 140, fingerWidth);
+  float palm = RoundedBox(x, y, 112, 182, 58, 52, 30);
+  float knuckles = std::min({Circle(x, y, 116, 138, 21), Circle(x, y, 140, 146, 20), Circle(x, y, 160, 158, 18)});
+  float thumb = Segment(x, y, 62, 176, 36, 136, 32);
+  return std::min({finger, palm, knuckles, thumb});
+}
+
+void Hand(Canvas& c, const HandLook& look) {
+  const float fw = look.fingerWidth;
+  c.Fill([&](float x, float y) { return HandShape(x, y, fw) - 7; }, look.outline);
+  c.Fill([&](float x, float y) { return HandShape(x, y, fw); }, look.skin);
+  // Shading on the palm's far side and creases between the folded fingers.
+  c.Fill([&](float x, float y) { return std::max(HandShape(x, y, fw) + 2, 150 - x); }, look.shade);
+  for (float cx : {128.0f, 150.0f})
+    c.Fill([&](float x, float y) { return Segment(x, y, cx, 140, cx + 4, 156, 3); }, look.outline);
+  // Nail on the fingertip.
+  c.Fill([&](float x, float y) { return RoundedBox(x, y, 80, 34, fw * 0.28f, 12, 8); },
+         look.polish ? look.nail : Rgba{1, 1, 1, 0.55f});
+  // Sleeve cuff at the wrist.
+  c.Fill([](float x, float y) { return RoundedBox(x, y, 112, 244, 58, 14, 6) - 5; }, look.outline);
+  c.Fill([](float x, float y) { return RoundedBox(x, y, 112, 244, 58, 14, 6); }, look.cuff);
+}
+
+void Icon(Canvas& c) {
+  c.Fill([](float x, float y) { return RoundedBox(x, y, 128, 132, 120, 120, 52); }, Rgba{0.20f, 0.08f, 0.42f, 1});
+  c.Fill([](float x, float y) { return RoundedBox(x, y, 128, 126, 120, 120, 52); }, Rgba{0.42f, 0.22f, 0.86f, 1});
+  c.Fill([](float x, float y) { return Circle(x, y, 128, 120, 78); }, Rgba{1.0f, 0.80f, 0.22f, 1});
+  // A "Q": a ring with a tail, and a play mark inside.
+  c.Fill([](float x, float y) { return Ring(x, y, 128, 120, 52, 20); }, Rgba{0.20f, 0.08f, 0.42f, 1});
+  c.Fill([](float x, float y) { return Segment(x, y, 152, 146, 184, 178, 20); }, Rgba{0.20f, 0.08f, 0.42f, 1});
+  c.Fill([](float x, float y) {
+    bool inside = x > 112 && std::abs(y - 120) < (150 - x) * 22.0f / 38.0f;
+    float edge = std::min({Segment(x, y, 112, 98, 112, 142, 1), Segment(x, y, 112, 98, 150, 120, 1),
+                           Segment(x, y, 112, 142, 150, 120, 1)});
+    return (inside ? -edge : edge) - 3;
+  }, Rgba{1.0f, 0.42f, 0.30f, 1});
+  c.Fill([](float x, float y) { return Arc(x, y, 128, 126, 104, 8, 1.9f, 2.7f); }, Rgba{1, 1, 1, 0.35f});
+}
+
+// Writes the recording sprites below `assetsDir`; the number written.
+int Write(const std::string& assetsDir) {
+  const std::string dir = assetsDir + "/sprites/recording/";
+  int written = 0;
+  auto save = [&](const Canvas& c, const char* name) {
+    if (c.Save(dir + name)) ++written;
+    else std::fprintf(stderr, "make_sprites: cannot write %s%s\n", dir.c_str(), name);
+  };
+  const Rgba ink{0.16f, 0.12f, 0.12f, 1};
+  {
+    Canvas c(192, 256);
+    Hand(c, {ink, Rgba{0.98f, 0.98f, 0.98f, 1}, Rgba{0.85f, 0.87f, 0.92f, 0.8f}, Rgba{0.35f, 0.55f, 0.95f, 1},
+             Rgba{1, 1, 1, 1}, 42, false});
+    save(c, "hand_cartoon_white.png");
+  }
+  {
+    Canvas c(192, 256);
+    Hand(c, {Rgba{0.45f, 0.24f, 0.14f, 1}, Rgba{1.0f, 0.80f, 0.62f, 1}, Rgba{0.92f, 0.64f, 0.46f, 0.8f},
+             Rgba{0.95f, 0.35f, 0.30f, 1}, Rgba{1, 1, 1, 1}, 42, false});
+    save(c, "hand_cartoon_skin.png");
+  }
+  {
+    Canvas c(192, 256);
+    Hand(c, {Rgba{0.62f, 0.42f, 0.34f, 0.9f}, Rgba{0.96f, 0.80f, 0.70f, 1}, Rgba{0.88f, 0.68f, 0.58f, 0.7f},
+             Rgba{0.12f, 0.12f, 0.16f, 1}, Rgba{0.85f, 0.10f, 0.25f, 1}, 34, true});
+    save(c, "hand_realistic_woman.png");
+  }
+  {
+    Canvas c(256, 256);
+    Icon(c);
+    save(c, "game_icon.png");
+  }
+  return written;
+}
+
+}  // namespace recording
+// --- end of the recording mode sprites -------------------------------------
 
 int main(int argc, char** argv) {
   std::string dir = std::string(argc > 1 ? argv[1] : "assets") + "/sprites/ui/";
@@ -353,6 +602,10 @@ int main(int argc, char** argv) {
     Outlined(c, go, kEdge, kGreen, kNavy);
     save(c, "countdown_go.png");
   }
+  const int firstSet = written;
+  const int secondSet = WidgetSpritesSecondSet(save, [&](const char* name, int pixels) { border(name, pixels); });
   std::printf("make_sprites: wrote %d sprites to %s\n", written, dir.c_str());
-  return written == 23 ? 0 : 1;
+  const int recordingWritten = recording::Write(argc > 1 ? argv[1] : "assets");
+  std::printf("make_sprites: wrote %d recording sprites\n", recordingWritten);
+  return firstSet == 23 && secondSet == 19 && written == 42 && recordingWritten == 4 ? 0 : 1;
 }

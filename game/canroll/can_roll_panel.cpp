@@ -22,10 +22,7 @@ void CanRollPanel::Awake() {
 void CanRollPanel::OnShowPanel() {
   UIPanel::OnShowPanel();
   AccuracyEdited* bar = accuracyMechanicWidget.Get();
-  if (!bar) {
-    Debug::LogError("CanRollPanel '" + name() + "': accuracyMechanicWidget is not set; there is nothing to tap");
-    return;
-  }
+  if (!bar) return;  // a required field; only a panel made in code lacks it
   bar->gameObject().SetActive(true);
   bar->SetEnabled(true);
   if (UIImage* pin = bar->pinImage.Get())
@@ -53,5 +50,5 @@ void CanRollPanel::DisableWidget(float /*score*/) {
 
 QUORVEL_TYPE(CanRollPanel, "CanRollPanel") {
   type.Base<UIPanel>();
-  QUORVEL_FIELDS(type, accuracyMechanicWidget);
+  QUORVEL_REQUIRED_FIELDS(type, accuracyMechanicWidget);
 }

@@ -36,10 +36,7 @@ void HandController::Start() {
 void HandController::Activate() {
   Transform* hand = rightHandIKTransform.Get();
   Transform* end = rightHandIKTargetTransform.Get();
-  if (!hand || !end) {
-    Debug::LogError("HandController '" + name() + "': rightHandIKTransform and rightHandIKTargetTransform must be set");
-    return;
-  }
+  if (!hand || !end) return;  // required fields; only a hand made in code lacks them
   tween::Move(*hand, end->position(), loopDuration).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
   tween::Rotate(*hand, end->eulerAngles(), loopDuration, RotateMode::Shortest)
       .SetLoops(-1, LoopType::Yoyo)
@@ -131,7 +128,9 @@ void HandController::OnDestroy() {
 }
 
 QUORVEL_TYPE(HandController, "HandController") {
-  QUORVEL_FIELDS(type, rightHandIKTransform, rightHandIKTargetTransform, can, releaseTorque, releaseVelocity,
+  QUORVEL_REQUIRED_FIELDS(type, rightHandIKTransform, rightHandIKTargetTransform);
+  QUORVEL_FIELDS(type, can, releaseTorque, releaseVelocity,
                  releaseForce, loopDuration);
   type.Method("Activate", &HandController::Activate).Method("ThrowCan", &HandController::ThrowCan);
+  type.UnitOf("releaseTorque", "N m").UnitOf("releaseVelocity", "m/s").UnitOf("releaseForce", "N").UnitOf("loopDuration", "s");
 }

@@ -26,7 +26,7 @@ void GameAudio::PlayLoop(AudioSource& source, std::string_view clip) {
   source.clip = loaded;
   source.loop = true;
   source.Play();
-  Debug::Trace("sound " + std::string(clip) + " (loop)");
+  Debug::Trace("sound ", clip, " (loop)");
   if (GameAudio* audio = Instance()) audio->OnSoundPlayed.Invoke(std::string(clip));
 }
 
@@ -51,7 +51,7 @@ void GameAudio::PlayClip(std::string_view clip, float minInterval) {
   auto loaded = World::Current().GetService<AudioSystem>().LoadClip(clip);
   if (!loaded) return;  // the reason is logged
   source->PlayOneShot(loaded);
-  Debug::Trace("sound " + std::string(clip));
+  Debug::Trace("sound ", clip);
   if (last != _lastPlayed.end())
     last->second = now;
   else
@@ -68,7 +68,7 @@ void GameAudio::GameStateChanged(GameState newState) {
   if (newState == GameState::Menu) {
     if (_music != MenuMusic && audio.PlayMusic(MenuMusic, true)) {
       _music = MenuMusic;
-      Debug::Trace(std::string("music ") + MenuMusic);
+      Debug::Trace("music ", MenuMusic);
     }
   } else if (!_music.empty()) {
     audio.StopMusic();

@@ -36,10 +36,8 @@ void GameManager::Awake() {
   if (!GetComponent<GameAudio>()) gameObject().AddComponent<GameAudio>();
   DebugPanel::Current().OnVisibilityChanged.Subscribe(
       *this, [this](bool isVisible) { DebugPanel_OnVisibilityChanged(isVisible); });
-  if (GameplayController* controller = gameplayController.Get())
+  if (GameplayController* controller = gameplayController.Get())  // a required field
     controller->PrepareNewLevel();
-  else
-    Debug::LogError("GameManager: gameplayController is not set");
 }
 
 void GameManager::Start() {
@@ -118,7 +116,7 @@ void GameManager::GameplayController_OnGameplayFinished(bool success) {
 void GameManager::ChangeCurrentGameState(GameState newGameState) {
   GameState old = _currentGameState;
   _currentGameState = newGameState;
-  Debug::Trace(std::string("GameState ") + GameStateName(old) + " -> " + GameStateName(newGameState));
+  Debug::Trace("GameState ", GameStateName(old), " -> ", GameStateName(newGameState));
   if (GameAudio* audio = GetComponent<GameAudio>()) audio->GameStateChanged(newGameState);
   OnGameStateChanged.Invoke(old, newGameState);
 }
@@ -127,7 +125,8 @@ void GameManager::ChangeCurrentGameState(GameState newGameState) {
 
 QUORVEL_ENUM(GameState, "GameState", None, Loading, Menu, Gameplay, FinishSuccess, FinishFail);
 QUORVEL_TYPE(GameManager, "GameManager") {
-  QUORVEL_FIELDS(type, gameplayController, dynamicSettings);
+  QUORVEL_REQUIRED_FIELDS(type, gameplayController);
+  QUORVEL_FIELDS(type, dynamicSettings);
   type.Method("InitializeAfterLoading", &GameManager::InitializeAfterLoading)
       .Method("StartGameplay", &GameManager::StartGameplay)
       .Method("FullyFinishGameplay", &GameManager::FullyFinishGameplay)

@@ -93,8 +93,7 @@ void GameplayController::CreateLevel() {
 }
 
 void GameplayController::TraceCreated() const {
-  Debug::Trace("level " + std::to_string(levelCount) + " id " + std::to_string(currentLevelID) + " " +
-               LevelTypeName(currentLevel->levelType));
+  Debug::Trace("level ", levelCount, " id ", currentLevelID, " ", LevelTypeName(currentLevel->levelType));
 }
 
 bool GameplayController::CreateEntry(const LevelData* entry, int index) {
@@ -135,7 +134,7 @@ void GameplayController::FinishGameplay(bool success, float delay, std::function
   _isActive = false;
   IncreaseLevel();
   PlayerPrefs::Checkpoint();  // a level's end is an idle moment: fold the store's log in
-  Debug::Trace(std::string("level finished ") + (success ? "won" : "lost"));
+  Debug::Trace("level finished ", success ? "won" : "lost");
   tween::DelayedCall(
       *this, delay,
       [this, success, onFinished = std::move(onFinished)] {
@@ -152,7 +151,9 @@ void GameplayController::FinishGameplay(bool success, float delay, std::function
 #include "platform/reflect/type_builder.h"
 
 QUORVEL_TYPE(GameplayController, "GameplayController") {
-  QUORVEL_FIELDS(type, testActive, testLevelID, levels);
+  QUORVEL_FIELDS(type, testActive, testLevelID);
+  // A level file that cannot be loaded drops out of the cycle; the others play.
+  type.Field("levels", &GameplayController::levels).OmitUnloadable();
   type.Method("StartGameplay", &GameplayController::StartGameplay)
       .Method("PrepareNewLevel", &GameplayController::PrepareNewLevel)
       .Method("RetryGameplay", &GameplayController::RetryGameplay);

@@ -10,10 +10,7 @@ using namespace engine;
 void ObjectPool::Awake() {
   _pool.clear();
   GameObject* original = poolObject.Get();
-  if (!original) {
-    Debug::LogError("ObjectPool '" + name() + "': poolObject is not set; the pool stays empty");
-    return;
-  }
+  if (!original) return;  // a required field; only a pool made in code lacks it
   scale = original->transform().localScale();
   if (poolSize < 1) return;
   _pool.reserve(static_cast<std::size_t>(poolSize));
@@ -63,4 +60,8 @@ void ObjectPool::SendToPool(GameObject* obj, bool /*resetTransform*/) {
 }
 
 QUORVEL_ENUM(ObjectPool::PoolType, "ObjectPool.PoolType", Dynamic, Static);
-QUORVEL_TYPE(ObjectPool, "ObjectPool") { QUORVEL_FIELDS(type, poolType, poolSize, poolObject, poolParent); }
+QUORVEL_TYPE(ObjectPool, "ObjectPool") {
+  QUORVEL_FIELDS(type, poolType, poolSize);
+  QUORVEL_REQUIRED_FIELDS(type, poolObject);
+  QUORVEL_FIELDS(type, poolParent);
+}

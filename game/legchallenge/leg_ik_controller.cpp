@@ -39,10 +39,7 @@ void KillTweensOf(const Object& target) {
 
 void LegIKController::Start() {
   Transform* target = leftIKTransform.Get();
-  if (!target) {
-    Debug::LogError("LegIKController '" + name() + "': leftIKTransform is not set; the leg does not swing or step");
-    return;
-  }
+  if (!target) return;  // a required field; only a controller made in code lacks it
   _initialPosition = target->position();
   _initialRotation = transform().eulerAngles();
   _initialTransformPosition = transform().position();
@@ -78,10 +75,7 @@ void LegIKController::StartSwing() {
   Transform* target = leftIKTransform.Get();
   Transform* end = leftIkTargetPositionTransform.Get();
   if (!target) return;
-  if (!end) {
-    Debug::LogError("LegIKController '" + name() + "': leftIkTargetPositionTransform is not set; the leg does not swing");
-    return;
-  }
+  if (!end) return;  // a required field
   _swing = tween::Move(*target, end->position(), loopDuration).SetLoops(-1, LoopType::Yoyo);
 }
 
@@ -231,7 +225,10 @@ void LegIKController::OnDestroy() {
 }
 
 QUORVEL_TYPE(LegIKController, "LegIKController") {
-  QUORVEL_FIELDS(type, isActive, leftIKTransform, leftIkTargetPositionTransform, legTransform, footController,
-                 loopDuration, rotationSpeed, moveSpeed);
+  QUORVEL_FIELDS(type, isActive);
+  QUORVEL_REQUIRED_FIELDS(type, leftIKTransform, leftIkTargetPositionTransform);
+  // Filled from the rig (LegCharacter) when a file leaves them out.
+  QUORVEL_FIELDS(type, legTransform, footController, loopDuration, rotationSpeed, moveSpeed);
   type.Method("ReleaseLegs", &LegIKController::ReleaseLegs).Method("Activate", &LegIKController::Activate);
+  type.UnitOf("loopDuration", "s").UnitOf("rotationSpeed", "degrees per physics step").UnitOf("moveSpeed", "m per physics step");
 }

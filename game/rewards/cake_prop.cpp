@@ -69,10 +69,12 @@ void CakeProp::Start() {
   if (const Transform* face = faceTarget.Get()) {
     const Vector3 landing = face->position() + face->forward() * 0.04f;
     to = cake.parent() ? cake.parent()->InverseTransformPoint(landing) : landing;
-  } else {
-    Debug::LogError("CakeProp '" + name() + "': faceTarget is not set; the cake flies nowhere");
-  }
+  }  // faceTarget is a required field; without one the cake stays put
   flying->SetController(FlightController(from, to, cake.localScale(), flightTime, arcHeight));
 }
 
-QUORVEL_TYPE(CakeProp, "CakeProp") { QUORVEL_FIELDS(type, faceTarget, flightTime, arcHeight); }
+QUORVEL_TYPE(CakeProp, "CakeProp") {
+  QUORVEL_REQUIRED_FIELDS(type, faceTarget);
+  QUORVEL_FIELDS(type, flightTime, arcHeight);
+  type.UnitOf("flightTime", "s").UnitOf("arcHeight", "m");
+}

@@ -13,13 +13,6 @@
 using namespace engine;
 
 void CakeReward::GiveReward() {
-  ReportUnset({{static_cast<bool>(level), "level"},
-               {static_cast<bool>(camera), "camera"},
-               {static_cast<bool>(targetCameraTransform), "targetCameraTransform"},
-               {static_cast<bool>(cakeAnimator), "cakeAnimator"},
-               {static_cast<bool>(cakeStaticAnimator), "cakeStaticAnimator"},
-               {static_cast<bool>(cakefaceAnim), "cakefaceAnim"}});
-
   if (Animator* placed = cakeStaticAnimator.Get()) placed->SetEnabled(true);
   tween::DelayedCall(*this, kCameraDelay, [this] { MoveCamera(); }, TimeMode::Unscaled);
 }
@@ -61,6 +54,9 @@ void CakeReward::OnDestroy() {
 
 QUORVEL_TYPE(CakeReward, "CakeReward") {
   type.Base<Reward>();
-  QUORVEL_FIELDS(type, cakeAnimator, targetCameraTransform, camera, cameraMoveTime, cakeStaticAnimator, cakefaceAnim);
+  QUORVEL_REQUIRED_FIELDS(type, cakeAnimator, targetCameraTransform, camera);
+  QUORVEL_FIELDS(type, cameraMoveTime);
+  QUORVEL_REQUIRED_FIELDS(type, cakeStaticAnimator, cakefaceAnim);
   type.Method("Revert", &CakeReward::Revert);
+  type.UnitOf("cameraMoveTime", "s");
 }

@@ -14,13 +14,6 @@ using namespace engine;
 const int CashReward::Money = Animator::StringToHash("Money");
 
 void CashReward::GiveReward() {
-  ReportUnset({{static_cast<bool>(level), "level"},
-               {static_cast<bool>(camera), "camera"},
-               {static_cast<bool>(targetCameraTransform), "targetCameraTransform"},
-               {static_cast<bool>(handMoney), "handMoney"},
-               {static_cast<bool>(cashAnimator), "cashAnimator"},
-               {static_cast<bool>(playerAnimator), "playerAnimator"}});
-
   if (Animator* pile = cashAnimator.Get()) pile->SetEnabled(true);
   tween::DelayedCall(*this, kCameraDelay, [this] { MoveCamera(); }, TimeMode::Unscaled);
 }
@@ -44,6 +37,8 @@ void CashReward::CameraArrived() {
 
 QUORVEL_TYPE(CashReward, "CashReward") {
   type.Base<Reward>();
-  QUORVEL_FIELDS(type, targetCameraTransform, camera, cameraMoveTime, playerController, handMoney, cashAnimator,
-                 playerAnimator);
+  QUORVEL_REQUIRED_FIELDS(type, targetCameraTransform, camera);
+  QUORVEL_FIELDS(type, cameraMoveTime, playerController);
+  QUORVEL_REQUIRED_FIELDS(type, handMoney, cashAnimator, playerAnimator);
+  type.UnitOf("cameraMoveTime", "s");
 }

@@ -4,16 +4,7 @@
 
 #include "game/rewards/reward_camera.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/reflect/type_builder.h"
-
-void Reward::ReportUnset(std::initializer_list<std::pair<bool, const char*>> fields) const {
-  std::string missing;
-  for (const auto& [set, field] : fields)
-    if (!set) missing += missing.empty() ? field : std::string(", ") + field;
-  if (!missing.empty())
-    engine::Debug::LogError(type().name + " '" + name() + "': " + missing + " not set; the show skips what they do");
-}
 
 void Reward::MoveCameraThen(engine::Transform* camera, engine::Transform* framingPoint, float duration,
                             std::function<void()> arrived) {
@@ -39,6 +30,7 @@ const char* RewardTypeName(Reward::RewardType type) {
 
 QUORVEL_ENUM(Reward::RewardType, "Reward.RewardType", Cake, Soda, Cash, Cips);
 QUORVEL_TYPE(Reward, "Reward") {
-  QUORVEL_FIELDS(type, rewardType, level);
+  QUORVEL_FIELDS(type, rewardType);
+  QUORVEL_REQUIRED_FIELDS(type, level);
   type.Method("GiveReward", &Reward::GiveReward);
 }

@@ -32,9 +32,6 @@ class Reward : public engine::Component {
   virtual void GiveReward() = 0;
 
  protected:
-  // One error line naming every field of `fields` that is not set; the
-  // show then skips what those fields do.
-  void ReportUnset(std::initializer_list<std::pair<bool, const char*>> fields) const;
   // Moves `camera` to `framingPoint` over `duration` seconds, then calls
   // `arrived`; at once when either transform is missing. `arrived` never
   // runs once this reward is destroyed.

@@ -70,9 +70,7 @@ void CoinController::ShowCoin() {
 
 void CoinController::CreateCoin(int count) {
   if (count <= 0) return;
-  if (!coinPool || !targetPoint) {
-    Debug::LogError("CoinController: coinPool and targetPoint must be set; " + std::to_string(count) +
-                    " coins are added without flying");
+  if (!coinPool || !targetPoint) {  // required fields; only an object made in code lacks them
     IncreaseCoin(count);
     return;
   }
@@ -129,6 +127,10 @@ void CoinController::IncreaseCoin(int count) {
 }
 
 QUORVEL_TYPE(CoinController, "CoinController") {
-  QUORVEL_FIELDS(type, coinPool, coinPanel, targetPoint, coinText, coinAnimator, defaultCoin, moveTime, scaleTime);
+  QUORVEL_REQUIRED_FIELDS(type, coinPool);
+  QUORVEL_FIELDS(type, coinPanel);
+  QUORVEL_REQUIRED_FIELDS(type, targetPoint);
+  QUORVEL_FIELDS(type, coinText, coinAnimator, defaultCoin, moveTime, scaleTime);
   type.Method("CreateCoin", &CoinController::CreateCoin);
+  type.UnitOf("moveTime", "s").UnitOf("scaleTime", "s");
 }

@@ -13,10 +13,9 @@ using Quorvel::MarketingSDK::Core::MarketingSDK;
 void UIManager::Awake() {
   allPanels = {Ref<UIPanel>(loadingPanel.Get()), menuPanel, gameplayPanel, finishSuccessPanel, finishFailPanel};
   HideAllPanels(true);
+  // gameManager is a required field: data files always set it.
   if (GameManager* manager = gameManager.Get())
     manager->OnGameStateChanged.Subscribe(*this, [this](GameState o, GameState n) { GameManager_OnGameStateChanged(o, n); });
-  else
-    Debug::LogError("UIManager: gameManager is not set");
   if (LoadingPanel* loading = loadingPanel.Get())
     loading->OnLoadingFinished.Subscribe(*this, [this](bool extended) { LoadingPanel_OnLoadingFinished(extended); });
 }
@@ -57,5 +56,6 @@ void UIManager::LoadingPanel_OnLoadingFinished(bool extended) {
 }
 
 QUORVEL_TYPE(UIManager, "UIManager") {
-  QUORVEL_FIELDS(type, gameManager, loadingPanel, menuPanel, gameplayPanel, finishSuccessPanel, finishFailPanel);
+  QUORVEL_REQUIRED_FIELDS(type, gameManager);
+  QUORVEL_FIELDS(type, loadingPanel, menuPanel, gameplayPanel, finishSuccessPanel, finishFailPanel);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,11 +11,17 @@ namespace engine {
 namespace {
 
 struct LogState {
-  std::vector<std::pair<int, Debug::Sink>> sinks;
+  // Shared so that a sink being called survives sinks added or removed
+  // while lines are written; a removed sink is cleared at once and dropped
+  // after the outermost line.
+  std::vector<std::pair<int, std::shared_ptr<Debug::Sink>>> sinks;
   int nextSink = 0;
+  int writing = 0;  // nesting depth of Write
   std::ofstream file;
   bool trace = false;
   bool console = true;
+  std::vector<std::unique_ptr<std::string>> lineBuffers;
+  std::size_t lineDepth = 0;
 };
 
 LogState& State() {
@@ -57,20 +64,37 @@ void Debug::Write(LogType type, std::string_view message) {
     s.file << message << '\n';
     s.file.flush();
   }
-  // Sinks may add or remove sinks; walk a copy.
-  auto sinks = s.sinks;
-  for (auto& [id, sink] : sinks) sink(type, message);
+  // Sinks may add or remove sinks: the ones there when the line started
+  // are called, unless removed before their turn.
+  const std::size_t count = s.sinks.size();
+  ++s.writing;
+  for (std::size_t i = 0; i < count && i < s.sinks.size(); ++i) {
+    std::shared_ptr<Sink> sink = s.sinks[i].second;
+    if (sink) (*sink)(type, message);
+  }
+  if (--s.writing == 0) std::erase_if(s.sinks, [](const auto& entry) { return !entry.second; });
 }
 
 int Debug::AddSink(Sink sink) {
   LogState& s = State();
-  s.sinks.emplace_back(++s.nextSink, std::move(sink));
+  s.sinks.emplace_back(++s.nextSink, std::make_shared<Sink>(std::move(sink)));
   return s.nextSink;
 }
 
 void Debug::RemoveSink(int id) {
-  std::erase_if(State().sinks, [id](const auto& entry) { return entry.first == id; });
+  LogState& s = State();
+  for (auto& entry : s.sinks)
+    if (entry.first == id) entry.second.reset();
+  if (s.writing == 0) std::erase_if(s.sinks, [](const auto& entry) { return !entry.second; });
 }
+
+Debug::LineBuffer::LineBuffer() {
+  LogState& s = State();
+  if (s.lineDepth == s.lineBuffers.size()) s.lineBuffers.push_back(std::make_unique<std::string>());
+  _text = s.lineBuffers[s.lineDepth++].get();
+}
+
+Debug::LineBuffer::~LineBuffer() { --State().lineDepth; }
 
 bool Debug::SetLogFile(const std::string& path) {
   LogState& s = State();

@@ -31,6 +31,7 @@ struct Registry {
     detail::ObjectSlot& slot = slots[id.index];
     slot.object = nullptr;
     ++slot.generation;
+    ++detail::g_lifetimeEpoch;
     free.push_back(id.index);
   }
 };
@@ -53,6 +54,7 @@ __attribute__((init_priority(101))) std::vector<ObjectSlot> g_objectSlots;
 #else
 constinit std::vector<ObjectSlot> g_objectSlots;
 #endif
+constinit std::uint64_t g_lifetimeEpoch = 0;
 ObjectId AllocateObjectId(Object* object) { return TheRegistry().Allocate(object); }
 void BindObjectId(ObjectId id, Object* object) { TheRegistry().slots[id.index].object = object; }
 void ReleaseObjectId(ObjectId id) { TheRegistry().Release(id); }

@@ -28,6 +28,7 @@ struct ObjectSlot {
   std::uint32_t generation = 1;
 };
 extern std::vector<ObjectSlot> g_objectSlots;
+extern std::uint64_t g_lifetimeEpoch;  // see Object::LifetimeEpoch
 }  // namespace detail
 
 class Object {
@@ -49,6 +50,18 @@ class Object {
     const detail::ObjectSlot& slot = slots[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
   }
+
+  // A counter that moves on whenever an object dies (its id stops resolving)
+  // and whenever a game object stops being active in the hierarchy
+  // (deactivated, moved under an inactive parent, or torn down for
+  // destruction). Nothing else changes it. Code that checks many handles
+  // every frame (tween targets, routine hosts) may skip a check while the
+  // counter reads the value it read when that handle was last found alive
+  // and active: nothing can have died or left the hierarchy since. One
+  // increment per event; reading it is a plain load.
+  static std::uint64_t LifetimeEpoch() { return detail::g_lifetimeEpoch; }
+  // Moves the counter on. Called by the object registry and the World.
+  static void AdvanceLifetimeEpoch() { ++detail::g_lifetimeEpoch; }
 
  private:
   friend class CloneContext;

@@ -1,5 +1,7 @@
 #include "platform/core/world.h"
 
+#include <deque>
+
 #include <algorithm>
 #include <cassert>
 #include <chrono>
@@ -269,8 +271,39 @@ void World::WakeComponent(Component& c) {
   }
 }
 
+namespace {
+
+// The list of objects an activation walk changed, taken from lists kept
+// between walks (one per nesting level: a woken component may activate
+// more objects), so that a steady SetActive allocates nothing.
+class ChangedList {
+ public:
+  ChangedList() {
+    if (depth() == lists().size()) lists().emplace_back();
+    _list = &lists()[depth()++];
+    _list->clear();
+  }
+  ~ChangedList() { --depth(); }
+  ChangedList(const ChangedList&) = delete;
+  std::vector<GameObject*>& get() { return *_list; }
+
+ private:
+  static std::deque<std::vector<GameObject*>>& lists() {
+    static std::deque<std::vector<GameObject*>> all;
+    return all;
+  }
+  static std::size_t& depth() {
+    static std::size_t d = 0;
+    return d;
+  }
+  std::vector<GameObject*>* _list;
+};
+
+}  // namespace
+
 void World::OnActivated(GameObject& root) {
-  std::vector<GameObject*> changed;
+  ChangedList list;
+  std::vector<GameObject*>& changed = list.get();
   // Flags first, for the whole subtree, so hooks see a consistent hierarchy.
   struct Walk {
     static void Mark(GameObject& o, std::vector<GameObject*>& out) {
@@ -292,11 +325,13 @@ void World::OnActivated(GameObject& root) {
 }
 
 void World::OnDeactivated(GameObject& root) {
-  std::vector<GameObject*> changed;
+  ChangedList list;
+  std::vector<GameObject*>& changed = list.get();
   struct Walk {
     static void Mark(GameObject& o, std::vector<GameObject*>& out) {
       if (!o._activeInHierarchy) return;
       o._activeInHierarchy = false;
+      Object::AdvanceLifetimeEpoch();
       out.push_back(&o);
       for (auto& child : o._children) Mark(*child, out);
     }
@@ -383,6 +418,7 @@ void World::DestroyNow(GameObject& object) {
       for (std::size_t i = 0; i < o._children.size(); ++i) Destroyed(*o._children[i]);
     }
     static void Deactivate(GameObject& o) {
+      if (o._activeInHierarchy) Object::AdvanceLifetimeEpoch();
       o._activeInHierarchy = false;
       for (auto& child : o._children) Deactivate(*child);
     }

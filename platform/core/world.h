@@ -33,6 +33,11 @@
 // are never changed while they are walked: additions wait, removals leave a
 // hole filled after the pass. Main thread only.
 //
+// Every object death and every game object leaving the active hierarchy
+// (deactivation, a move under an inactive parent, teardown for destruction)
+// moves Object::LifetimeEpoch() on, so services that hold many handles
+// (tween targets, routine hosts) re-check them only after such an event.
+
 // Refused while hooks run (an error line, nothing done):
 //   - DestroyImmediate of a component whose hook (Awake, OnEnable, Start,
 //     Update, LateUpdate, FixedUpdate, OnDisable, OnDestroy) is running, or

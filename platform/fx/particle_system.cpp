@@ -154,6 +154,8 @@ void ParticleSystem::RunEmission(float step, const StepFrame& frame) {
   const double cycle = std::max(duration, kMinDuration);
   double a = _run.time;           // cycle time at the start of the segment
   double remaining = step;        // seconds of the step from the segment's start on
+  // Emissions left this step: more than the system holds would be dropped.
+  int budget = std::clamp(maxParticles, 0, kParticleCeiling);
   for (int cycles = 0; cycles < kMaxCyclesPerStep; ++cycles) {
     const double b = std::min(a + remaining, cycle);  // segment end, cycle time
     const double segment = b - a;
@@ -161,12 +163,17 @@ void ParticleSystem::RunEmission(float step, const StepFrame& frame) {
     for (const ParticleBurst& burst : bursts) {
       const int shots = std::max(1, burst.cycles);
       const double interval = std::max(burst.interval, kMinDuration);
-      for (int k = 0; k < shots; ++k) {
+      // Shots before `a` are skipped without a loop (one is kept against rounding).
+      int k = 0;
+      if (a > burst.time) k = static_cast<int>(std::min<double>(shots, std::ceil((a - burst.time) / interval))) - 1;
+      for (k = std::max(k, 0); k < shots && budget > 0; ++k) {
         const double at = burst.time + k * interval;
         if (at >= b) break;
         if (at < a || at < 0) continue;
         const float age = static_cast<float>(remaining - (at - a));
-        for (int n = 0; n < burst.count; ++n) EmitOne(age, step, frame);
+        const int count = std::clamp(burst.count, 0, budget);
+        for (int n = 0; n < count; ++n) EmitOne(age, step, frame);
+        budget -= count;
       }
     }
     // The steady rate over the part of the segment after the start delay.
@@ -175,7 +182,9 @@ void ParticleSystem::RunEmission(float step, const StepFrame& frame) {
       _run.emitCarry += rateOverTime * (b - from);
       const double whole = std::floor(_run.emitCarry);
       _run.emitCarry -= whole;
-      const int count = static_cast<int>(whole);
+      // Of more than the budget, the latest ones.
+      const int count = static_cast<int>(std::min<double>(whole, budget));
+      budget -= count;
       // The latest of them was owed emitCarry / rate seconds before b.
       const double sinceB = remaining - segment;  // seconds of the step after b
       for (int i = 0; i < count; ++i) {
@@ -204,13 +213,14 @@ void ParticleSystem::RunEmission(float step, const StepFrame& frame) {
 
 void ParticleSystem::Emit(int count) {
   if (count <= 0) return;
+  count = std::min(count, kParticleCeiling);
   const StepFrame frame = MakeFrame(0);
   for (int i = 0; i < count; ++i) EmitOne(0, 0, frame);
   ++_run.version;
 }
 
 void ParticleSystem::EmitOne(float age, float step, const StepFrame& frame) {
-  if (static_cast<int>(_run.particles.size()) >= maxParticles) return;
+  if (static_cast<int>(_run.particles.size()) >= std::min(maxParticles, kParticleCeiling)) return;
   ParticleRandom& r = _run.random;
   ParticleShape::Sample s = shape.Emit(r, frame.shapePlacement);
   Particle p;

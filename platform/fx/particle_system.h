@@ -61,6 +61,10 @@ inline constexpr float kParticleGravity = 9.81f;
 
 class ParticleSystem : public Component {
  public:
+  // The most particles one system holds whatever maxParticles says, so that
+  // no value in a data file makes a step allocate or loop without bound.
+  static constexpr int kParticleCeiling = 100000;
+
   ParticleSystem() = default;
   // A copy has the same settings and no particles; it is not playing.
   ParticleSystem(const ParticleSystem& other) = default;
@@ -71,7 +75,9 @@ class ParticleSystem : public Component {
   bool looping = true;           // a new cycle starts when one ends
   float startDelay = 0.0f;       // seconds from Play to the start of the first cycle
   bool playOnAwake = true;       // plays when enabled (see above)
-  int maxParticles = 1000;       // particles alive at once; emission beyond is dropped
+  // Particles alive at once, at most kParticleCeiling; emission beyond is
+  // dropped, and so are emissions beyond that many in one step.
+  int maxParticles = 1000;
   MinMaxFloat startLifetime{5.0f};    // seconds
   MinMaxFloat startSpeed{5.0f};       // units per second, along the shape's direction
   MinMaxFloat startSize{1.0f};        // units (metres in a scene, canvas units in a UI), quad edge

@@ -5,8 +5,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include "platform/core/log.h"
 
@@ -22,6 +23,15 @@ std::vector<std::string_view> Tokens(std::string_view line) {
     while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
     if (i > start) out.push_back(line.substr(start, i - start));
   }
+  return out;
+}
+
+// A token as quoted in a message: cut short, control bytes shown as '?'.
+std::string Shown(std::string_view token) {
+  constexpr std::size_t kShown = 40;
+  std::string out;
+  for (char c : token.substr(0, kShown)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  if (token.size() > kShown) out += "...";
   return out;
 }
 
@@ -71,6 +81,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
                     what);
     return std::nullopt;
   };
+  if (text.size() > kMaxBytes) {
+    Debug::LogError("input script '" + std::string(sourceName) + "': larger than " + std::to_string(kMaxBytes) +
+                    " bytes, the limit of an input script");
+    return std::nullopt;
+  }
   std::size_t pos = 0;
   while (pos <= text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -78,19 +93,21 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNumber;
+    if (line.size() > kMaxLineLength)
+      return fail("longer than " + std::to_string(kMaxLineLength) + " bytes, the limit of a line");
     if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     std::vector<std::string_view> t = Tokens(line);
     if (t.empty()) continue;
 
     InputScriptEvent e;
     if (!ParseInt(t[0], e.frame) || e.frame < 1)
-      return fail("'" + std::string(t[0]) + "' is not a frame number (1 or more)");
+      return fail("'" + Shown(t[0]) + "' is not a frame number (1 or more)");
     if (t.size() < 2) return fail("missing event after the frame number");
     const Verb* verb = nullptr;
     for (const Verb& v : kVerbs)
       if (v.name == t[1]) verb = &v;
     if (!verb)
-      return fail("unknown event '" + std::string(t[1]) +
+      return fail("unknown event '" + Shown(t[1]) +
                   "' (expected down, move, up, cancel, key, keydown or keyup)");
     e.kind = verb->kind;
     std::size_t expected = verb->args == Verb::None ? 2 : verb->args == Verb::Point ? 4 : 3;
@@ -100,10 +117,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     }
     if (verb->args == Verb::Point) {
       if (!ParseFloat(t[2], e.position.x) || !ParseFloat(t[3], e.position.y))
-        return fail("'" + std::string(t[2]) + " " + std::string(t[3]) + "' is not a screen position X Y");
+        return fail("'" + Shown(t[2]) + " " + Shown(t[3]) + "' is not a screen position X Y");
     } else if (verb->args == Verb::KeyName) {
       std::optional<KeyCode> key = KeyCodeFromName(t[2]);
-      if (!key) return fail("unknown key '" + std::string(t[2]) + "'");
+      if (!key) return fail("unknown key '" + Shown(t[2]) + "'");
       e.key = *key;
     }
     script._events.push_back(e);
@@ -114,14 +131,26 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    Debug::LogError("input script '" + path + "': cannot be opened: it is a folder");
+    return std::nullopt;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     Debug::LogError("input script '" + path + "': cannot be opened");
     return std::nullopt;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  return Parse(text.str(), path);
+  // Reading stops one chunk past the limit: Parse then refuses the text.
+  std::string text;
+  char chunk[64 * 1024];
+  while (text.size() <= kMaxBytes && (file.read(chunk, sizeof chunk) || file.gcount() > 0))
+    text.append(chunk, static_cast<std::size_t>(file.gcount()));
+  if (file.bad()) {
+    Debug::LogError("input script '" + path + "': cannot be read");
+    return std::nullopt;
+  }
+  return Parse(text, path);
 }
 
 }  // namespace engine

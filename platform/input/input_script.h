@@ -14,7 +14,9 @@
 // X and Y are screen pixels with the origin at the bottom-left; NAME is a
 // KeyCode name (key_code.h). Blank lines and text after '#' are ignored.
 // Events keep their file order within a frame; lines need not be sorted.
+// A script holds at most kMaxBytes, a line at most kMaxLineLength bytes.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,12 +37,17 @@ struct InputScriptEvent {
 
 class InputScript {
  public:
+  static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+  static constexpr std::size_t kMaxLineLength = 4096;
+
   InputScript() = default;
 
   // Reads a script. A bad line refuses the whole script: nullopt and one
   // error line naming `sourceName`, the line number and what is wrong.
   static std::optional<InputScript> Parse(std::string_view text, std::string_view sourceName = "<text>");
-  // Parse of the file at `path`; an unreadable file is refused the same way.
+  // Parse of the file at `path`; an unreadable file is refused the same way,
+  // and so is one larger than kMaxBytes (reading stops there, so a device
+  // such as /dev/zero is refused too).
   static std::optional<InputScript> Load(const std::string& path);
 
   // Sorted by frame, file order kept within a frame.

@@ -20,6 +20,15 @@ class AssetResolver {
   // wrong ("no asset named ..."; the nested file's own message when that
   // file is bad).
   virtual Object* Resolve(std::string_view scheme, std::string_view name, std::string& error) = 0;
+  // The text of the data file `name` ("levels/can_base"), for template
+  // instances. False with `error` set when there is none or it cannot be
+  // read; by default no file can.
+  virtual bool ReadDataFile(std::string_view name, std::string& text, std::string& error) {
+    (void)name;
+    (void)text;
+    error = "no data files can be read here";
+    return false;
+  }
 };
 
 }  // namespace engine

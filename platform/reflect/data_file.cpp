@@ -4,11 +4,15 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <system_error>
 
 #include "platform/core/transform.h"
 #include "platform/reflect/designer_event.h"
+#include "platform/reflect/json_reader.h"
 #include "platform/reflect/layer_names.h"
 #include "platform/reflect/type_registry.h"
 
@@ -42,11 +46,18 @@ struct Where {
   }
 };
 
+// Longest text quoted from the file in a message.
+constexpr std::size_t kQuoted = 80;
+
+std::string Quoted(const std::string& text) {
+  return text.size() > kQuoted ? text.substr(0, kQuoted) + "..." : text;
+}
+
 std::string Describe(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-    case Json::value_t::string: return "string \"" + j.get<std::string>() + "\"";
+    case Json::value_t::string: return "string \"" + Quoted(j.get<std::string>()) + "\"";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: return "number " + j.dump();
@@ -69,17 +80,78 @@ bool SplitAssetReference(std::string_view text, std::string_view& scheme, std::s
 
 std::string TypeLabel(const TypeInfo& t) { return std::string(t.name()); }
 
+// An object path for messages; a deep one keeps its first and last names.
+std::string ShortPath(const std::string& path) {
+  constexpr int kKept = 4;
+  std::vector<std::size_t> slashes;
+  for (std::size_t i = 0; i < path.size(); ++i)
+    if (path[i] == '/') slashes.push_back(i);
+  if (slashes.size() < 2 * kKept + 1) return path;
+  return path.substr(0, slashes[kKept - 1]) + "/..." + path.substr(slashes[slashes.size() - kKept]) + " (" +
+         std::to_string(slashes.size() + 1) + " levels)";
+}
+
+// The first line longer than `limit` bytes (1-based), or 0.
+std::size_t LongLine(std::string_view text, std::size_t limit) {
+  std::size_t line = 1, start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::size_t length = (end == std::string_view::npos ? text.size() : end) - start;
+    if (length > limit) return line;
+    if (end == std::string_view::npos) return 0;
+    start = end + 1;
+    ++line;
+  }
+}
+
 class Loader {
  public:
   Loader(std::string_view file, AssetResolver* resolver) : _file(file), _resolver(resolver) {}
 
+  // Every error found, in file order (at most kMaxErrors, then a count of
+  // the rest).
+  const std::vector<std::string>& errors() const { return _errors; }
+  // Entries of OmitUnloadable lists that were left out, one message each.
+  std::vector<std::string>& omitted() { return _omitted; }
+
   DataFileContent Run(std::string_view text) {
-    Json root;
     try {
-      root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-      Fail({}, std::string("not valid JSON: ") + ParseErrorText(e.what()));
+      DataFileContent content = Read(text);
+      if (_errorsPastLimit > 0)
+        _errors.push_back(_file + ": " + std::to_string(_errorsPastLimit) + " more errors not shown");
+      return content;
+    } catch (const LoadError& e) {
+      Keep(e);
+      return {};
     }
+  }
+
+ private:
+  static constexpr std::size_t kMaxErrors = 100;
+
+  // Notes an error and goes on with the next field, component or object, so
+  // that one load lists them all.
+  void Keep(const LoadError& e) {
+    if (_errors.size() < kMaxErrors) _errors.push_back(e.message);
+    else ++_errorsPastLimit;
+  }
+
+  DataFileContent Read(std::string_view text) {
+    if (text.size() > DataFile::kMaxBytes)
+      Fail({}, "larger than " + std::to_string(DataFile::kMaxBytes) + " bytes, the limit of a data file");
+    // Depth and syntax first: their messages say more than a line number.
+    Json root;
+    JsonReadError error;
+    if (!ReadJson(text, DataFile::kMaxJsonDepth, root, error)) {
+      if (error.kind == JsonReadError::Kind::Syntax) Fail({}, "not valid JSON: " + error.what);
+      Located at = Locate(root, error.path);
+      if (at.tooDeep) Fail(at.where, ObjectDepthText());
+      if (at.where.secret && error.kind == JsonReadError::Kind::NumberOutOfRange) Fail(at.where, "the number is out of range");
+      Fail(at.where, error.what);
+    }
+    if (std::size_t line = LongLine(text, DataFile::kMaxLineLength))
+      Fail({}, "line " + std::to_string(line) + " is longer than " + std::to_string(DataFile::kMaxLineLength) +
+                   " bytes, the limit of a data file");
     if (!root.is_object()) Fail({}, "expected an object at the top, got " + Describe(root));
     const Json* kind = Member(root, "kind");
     if (!kind || !kind->is_string()) Fail(Where{{}, "kind"}, "expected \"template\", \"scene\" or \"asset\"");
@@ -88,9 +160,12 @@ class Loader {
     if (k == "template") {
       content.kind = DataFileKind::Template;
       CheckKeys(root, {"kind", "root"}, {});
-      const Json* object = Member(root, "root");
+      Json* object = root.contains("root") ? &root["root"] : nullptr;
       if (!object) Fail(Where{{}, "root"}, "missing: a template has one root object");
-      _roots.push_back(BuildObject(*object, nullptr, ""));
+      _chain.push_back(AssetNameOf(_file));
+      ExpandObject(*object, "");
+      std::string path;
+      _roots.push_back(BuildObject(*object, nullptr, path, 0, 1));
     } else if (k == "scene") {
       content.kind = DataFileKind::Scene;
       CheckKeys(root, {"kind", "name", "objects"}, {});
@@ -101,7 +176,16 @@ class Loader {
       const Json* objects = Member(root, "objects");
       if (objects) {
         if (!objects->is_array()) Fail(Where{{}, "objects"}, "expected a list of objects, got " + Describe(*objects));
-        for (const Json& o : *objects) _roots.push_back(BuildObject(o, nullptr, ""));
+        _chain.push_back(AssetNameOf(_file));
+        for (Json& o : root["objects"]) {
+          std::string path;
+          try {
+            ExpandObject(o, "");
+            _roots.push_back(BuildObject(o, nullptr, path, 0, 1));
+          } catch (const LoadError& e) {
+            Keep(e);
+          }
+        }
       }
     } else if (k == "asset") {
       content.kind = DataFileKind::Asset;
@@ -114,16 +198,251 @@ class Loader {
     return content;
   }
 
- private:
+  // --- template instances ---------------------------------------------------
+  //
+  // {"instance": "levels/can_base", "name": "Level", "overrides": {...}} is
+  // replaced, before anything is built, by a copy of that template's root
+  // (its own instances expanded first), renamed when "name" is given, with
+  // the overrides applied. Paths inside the copy that start with the
+  // template's root name are rewritten to start at the instance's place in
+  // this file, so that the template's own references keep pointing into
+  // the copy. Override values are written in this file's terms and are not
+  // rewritten.
+
+  static constexpr std::size_t kMaxExpandedObjects = 100000;
+
+  static std::string AssetNameOf(const std::string& file) {
+    return file.size() > 5 && file.ends_with(".json") ? file.substr(0, file.size() - 5) : file;
+  }
+
+  static std::string ObjectName(const Json& j) {
+    const Json* n = j.is_object() ? Member(j, "name") : nullptr;
+    return n && n->is_string() ? n->get<std::string>() : std::string("GameObject");
+  }
+
+  // Expands every instance in the object `j` (whose parent's path is
+  // `parentPath`) and below it, in place.
+  void ExpandObject(Json& j, const std::string& parentPath) {
+    if (!j.is_object()) return;  // BuildObject says what is wrong
+    if (j.contains("instance")) {
+      ExpandInstance(j, parentPath);
+      return;
+    }
+    if (++_expandedObjects > kMaxExpandedObjects)
+      Fail({}, "template instances expand to more than " + std::to_string(kMaxExpandedObjects) + " objects");
+    const std::string path = parentPath.empty() ? ObjectName(j) : parentPath + "/" + ObjectName(j);
+    if (j.contains("children") && j["children"].is_array())
+      for (Json& child : j["children"]) ExpandObject(child, path);
+  }
+
+  void ExpandInstance(Json& j, const std::string& parentPath) {
+    // Until the template is read an unnamed instance goes by its template's name.
+    const Json* given = Member(j, "name");
+    const std::string shownName = given && given->is_string()      ? given->get<std::string>()
+                                  : j["instance"].is_string() ? "(" + j["instance"].get<std::string>() + ")"
+                                                              : ObjectName(j);
+    const std::string shownPath = parentPath.empty() ? shownName : parentPath + "/" + shownName;
+    const Where where{"object '" + ShortPath(shownPath) + "'", {}};
+    CheckKeys(j, {"instance", "name", "overrides"}, where);
+    const Json& instance = j["instance"];
+    if (!instance.is_string()) Fail(where.Field("instance"), "expected the name of a template, got " + Describe(instance));
+    const std::string name = instance.get<std::string>();
+    if (std::find(_chain.begin(), _chain.end(), name) != _chain.end()) {
+      std::string chain;
+      for (auto it = std::find(_chain.begin(), _chain.end(), name); it != _chain.end(); ++it) chain += *it + " -> ";
+      Fail(where.Field("instance"), "template instances form a cycle: " + chain + name);
+    }
+    if (const Json* n = Member(j, "name"); n && !n->is_string())
+      Fail(where.Field("name"), "expected a string, got " + Describe(*n));
+    Json copy = ReadTemplate(name, where.Field("instance"));
+    _chain.push_back(name);
+    const std::string templateRoot = ObjectName(copy);
+    const std::string newName = j.contains("name") ? j["name"].get<std::string>() : templateRoot;
+    const std::string path = parentPath.empty() ? newName : parentPath + "/" + newName;
+    // The copy's own instances first, as if it stood at the top of a file.
+    ExpandObject(copy, "");
+    RebaseObject(copy, templateRoot, path);
+    copy["name"] = newName;
+    if (const Json* overrides = Member(j, "overrides"))
+      ApplyOverrides(copy, *overrides, name, path, Where{"object '" + ShortPath(path) + "'", {}});
+    _chain.pop_back();
+    j = std::move(copy);
+  }
+
+  // The root object of the template `name`, read through the resolver.
+  Json ReadTemplate(const std::string& name, const Where& where) {
+    if (!_resolver) Fail(where, "templates cannot be instanced here ('" + name + "')");
+    std::string text, error;
+    if (!_resolver->ReadDataFile(name, text, error)) Fail(where, "cannot instance '" + name + "': " + error);
+    const std::string file = name + ".json";
+    Json doc;
+    JsonReadError jsonError;
+    if (text.size() > DataFile::kMaxBytes || !ReadJson(text, DataFile::kMaxJsonDepth, doc, jsonError))
+      Fail(where, "cannot instance '" + name + "': " + file + ": not a readable data file" +
+                      (jsonError.what.empty() ? std::string() : " (" + jsonError.what + ")"));
+    const Json* kind = doc.is_object() ? Member(doc, "kind") : nullptr;
+    if (!kind || *kind != "template" || !doc.contains("root") || !doc["root"].is_object())
+      Fail(where, "cannot instance '" + name + "': " + file + " is not a template with a root object");
+    return std::move(doc["root"]);
+  }
+
+  // A path of the template (starting with its root's name `from`) moved to
+  // start at `to`; other text is left alone.
+  static bool Rebase(std::string& text, const std::string& from, const std::string& to) {
+    if (text == from) {
+      text = to;
+      return true;
+    }
+    if (text.size() > from.size() && text.compare(0, from.size(), from) == 0 && text[from.size()] == '/') {
+      text = to + text.substr(from.size());
+      return true;
+    }
+    return false;
+  }
+
+  void RebaseObject(Json& j, const std::string& from, const std::string& to) {
+    if (from == to || !j.is_object()) return;
+    if (j.contains("components") && j["components"].is_array())
+      for (Json& c : j["components"]) {
+        if (!c.is_object() || !c.contains("fields") || !c["fields"].is_object() || !c.contains("type") ||
+            !c["type"].is_string())
+          continue;
+        const TypeInfo* type = TypeRegistry::FindByShortName(c["type"].get<std::string>());
+        if (type) RebaseFields(c["fields"], *type, from, to);
+      }
+    if (j.contains("children") && j["children"].is_array())
+      for (Json& child : j["children"]) RebaseObject(child, from, to);
+  }
+
+  void RebaseFields(Json& fields, const TypeInfo& type, const std::string& from, const std::string& to) {
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+      if (const FieldInfo* field = type.FindField(it.key())) RebaseValue(*it, field->type(), from, to);
+  }
+
+  void RebaseValue(Json& j, const ValueType& type, const std::string& from, const std::string& to) {
+    std::string_view scheme, name;
+    switch (type.kind) {
+      case ValueKind::ObjectRef:
+        if (j.is_string()) {
+          std::string text = j.get<std::string>();
+          if (!SplitAssetReference(text, scheme, name) && Rebase(text, from, to)) j = text;
+        }
+        return;
+      case ValueKind::List:
+        if (j.is_array())
+          for (Json& e : j) RebaseValue(e, *type.element, from, to);
+        return;
+      case ValueKind::Record:
+        if (j.is_object() && type.Type()) RebaseFields(j, *type.Type(), from, to);
+        return;
+      case ValueKind::Event:
+        if (!j.is_array()) return;
+        for (Json& binding : j) {
+          if (!binding.is_object()) continue;
+          for (const char* key : {"target", "argument"}) {
+            if (!binding.contains(key) || !binding[key].is_string()) continue;
+            std::string text = binding[key].get<std::string>();
+            if (!SplitAssetReference(text, scheme, name) && Rebase(text, from, to)) binding[key] = text;
+          }
+        }
+        return;
+      default: return;
+    }
+  }
+
+  // "overrides": {"Stage/Door": {"active": false, "Door.speed": 2}, "": {...}}
+  // Paths are below the instance's root ("" is the root itself).
+  void ApplyOverrides(Json& root, const Json& overrides, const std::string& name, const std::string& path,
+                      const Where& where) {
+    const Where ow = where.Field("overrides");
+    if (!overrides.is_object()) Fail(ow, "expected an object of object paths, got " + Describe(overrides));
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      const Where pw = ow.Field(it.key().empty() ? std::string("\"\"") : it.key());
+      try {
+        Json* target = &root;
+        std::string targetPath = path;
+        std::string_view rest = it.key();
+        while (!rest.empty()) {
+          const std::size_t slash = rest.find('/');
+          const std::string step(rest.substr(0, slash));
+          Json* next = nullptr;
+          if (target->contains("children") && (*target)["children"].is_array())
+            for (Json& child : (*target)["children"])
+              if (ObjectName(child) == step) {
+                next = &child;
+                break;
+              }
+          if (!next) Fail(pw, "no object '" + step + "' below '" + targetPath + "' in template " + name);
+          target = next;
+          targetPath += "/" + step;
+          rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        }
+        ApplyOverride(*target, *it, targetPath, pw);
+      } catch (const LoadError& e) {
+        Keep(e);
+      }
+    }
+  }
+
+  void ApplyOverride(Json& object, const Json& changes, const std::string& path, const Where& where) {
+    if (!changes.is_object()) Fail(where, "expected an object of changes, got " + Describe(changes));
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+      const std::string& key = it.key();
+      const Where fw = where.Field(key);
+      if (key == "active" || key == "tag" || key == "layer") {
+        object[key] = *it;
+      } else if (key == "transform") {
+        if (!it->is_object()) Fail(fw, "expected an object, got " + Describe(*it));
+        if (!object.contains("transform") || !object["transform"].is_object()) object["transform"] = Json::object();
+        for (auto t = it->begin(); t != it->end(); ++t) object["transform"][t.key()] = *t;
+      } else if (key == "children" || key == "components") {
+        // Added after the template's own.
+        if (!it->is_array()) Fail(fw, "expected a list to add, got " + Describe(*it));
+        if (!object.contains(key) || !object[key].is_array()) object[key] = Json::array();
+        for (const Json& added : *it) {
+          object[key].push_back(added);
+          if (key == "children") ExpandObject(object[key].back(), path);
+        }
+      } else if (std::size_t dot = key.find('.'); dot != std::string::npos && dot > 0) {
+        const std::string typeName = key.substr(0, dot), field = key.substr(dot + 1);
+        const TypeInfo& type = FindType(typeName, fw);
+        Json* component = nullptr;
+        if (object.contains("components") && object["components"].is_array())
+          for (Json& c : object["components"])
+            if (c.is_object() && c.contains("type") && c["type"].is_string() &&
+                TypeRegistry::FindByShortName(c["type"].get<std::string>()) == &type) {
+              component = &c;
+              break;
+            }
+        if (!component) Fail(fw, "object '" + path + "' has no " + type.fullName() + " component");
+        if (!type.FindField(field)) Fail(fw, "unknown field of " + type.fullName());
+        if (!component->contains("fields") || !(*component)["fields"].is_object()) (*component)["fields"] = Json::object();
+        (*component)["fields"][field] = *it;
+      } else {
+        Fail(fw, "unknown change (active, tag, layer, transform, children, components or Type.field)");
+      }
+    }
+  }
+
+  // An element of an OmitUnloadable list.
+  struct Omission {
+    void* list = nullptr;
+    const ValueType* listType = nullptr;
+    std::size_t index = 0;
+  };
+
   struct PendingReference {
     Where where;
     std::string text;
     const ValueType* type;
     // Stores the resolved object; returns what is wrong, or empty.
     std::function<std::string(Object*)> assign;
+    std::optional<Omission> omit;
   };
 
-  [[noreturn]] void Fail(const Where& where, const std::string& what) const {
+  [[noreturn]] void Fail(const Where& where, const std::string& what) const { throw LoadError{Message(where, what)}; }
+
+  std::string Message(const Where& where, const std::string& what) const {
     std::string message = _file + ": ";
     if (!where.object.empty()) message += where.object;
     if (!where.field.empty()) {
@@ -132,7 +451,7 @@ class Loader {
     }
     if (!where.object.empty() || !where.field.empty()) message += ": ";
     message += what;
-    throw LoadError{message};
+    return message;
   }
 
   // The value for a message: its kind only inside a secret field.
@@ -140,13 +459,104 @@ class Loader {
     return where.secret ? std::string("a value of kind ") + j.type_name() + " (not shown: secret field)" : Describe(j);
   }
 
-  static std::string ParseErrorText(std::string text) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ...; last read: '...'"
-    // The text last read may be part of a secret value: line and column say where.
-    std::size_t close = text.find("] ");
-    if (close != std::string::npos) text = text.substr(close + 2);
-    if (std::size_t read = text.find("; last read: "); read != std::string::npos) text.resize(read);
+  static std::string ObjectDepthText() {
+    return "objects nested deeper than " + std::to_string(DataFile::kMaxObjectDepth) + " levels";
+  }
+
+  // --- where a JSON error sits ----------------------------------------------
+
+  struct Located {
+    Where where;
+    bool tooDeep = false;  // the path runs through more than kMaxObjectDepth objects
+  };
+
+  // The steps from `from` on as a field name, "answers[1].next"; a long
+  // chain ends in "...".
+  static std::string StepsText(const std::vector<JsonStep>& path, std::size_t from, std::string text = {}) {
+    constexpr std::size_t kShownSteps = 12;
+    for (std::size_t i = from; i < path.size(); ++i) {
+      if (i - from == kShownSteps) {
+        text += "...";
+        break;
+      }
+      if (path[i].isIndex) {
+        text += '[' + std::to_string(path[i].index) + ']';
+      } else {
+        if (!text.empty()) text += '.';
+        text += path[i].key;
+      }
+    }
     return text;
+  }
+
+  static const Json* Step(const Json* j, const JsonStep& step) {
+    if (!j) return nullptr;
+    if (step.isIndex) return j->is_array() && step.index < j->size() ? &(*j)[step.index] : nullptr;
+    if (!j->is_object()) return nullptr;
+    auto it = j->find(step.key);
+    return it == j->end() ? nullptr : &*it;
+  }
+
+  static bool IsKey(const std::vector<JsonStep>& path, std::size_t i, const char* key) {
+    return i < path.size() && !path[i].isIndex && path[i].key == key;
+  }
+  static bool IsIndex(const std::vector<JsonStep>& path, std::size_t i) { return i < path.size() && path[i].isIndex; }
+
+  // The object and field of the value at `path` in the partly read `root`,
+  // named the way the loader names them.
+  static Located Locate(const Json& root, const std::vector<JsonStep>& path) {
+    const Json* kind = root.is_object() ? Member(root, "kind") : nullptr;
+    const std::string k = kind && kind->is_string() ? kind->get<std::string>() : std::string();
+    if (k == "template" && IsKey(path, 0, "root")) return LocateInObject(Step(&root, path[0]), path, 1, "", 1);
+    if (k == "scene" && IsKey(path, 0, "objects") && IsIndex(path, 1))
+      return LocateInObject(Step(Step(&root, path[0]), path[1]), path, 2, "", 1);
+    if (k == "asset" && IsKey(path, 0, "fields")) {
+      const Json* type = Member(root, "type");
+      std::string name = type && type->is_string() ? type->get<std::string>() : std::string("?");
+      const TypeInfo* t = TypeRegistry::FindByShortName(name);
+      if (t) name = t->fullName();
+      return {Where{"asset " + name, StepsText(path, 1), InSecretField(t, path, 1)}};
+    }
+    return {Where{{}, StepsText(path, 0)}};
+  }
+
+  // Whether the field steps from `from` on, read as fields of `type` (and of
+  // the records and lists of records below), pass through a secret field.
+  static bool InSecretField(const TypeInfo* type, const std::vector<JsonStep>& path, std::size_t from) {
+    for (std::size_t i = from; type && i < path.size(); ++i) {
+      if (path[i].isIndex) continue;
+      const FieldInfo* field = type->FindField(path[i].key);
+      if (!field) return false;
+      if (field->isSecret()) return true;
+      const ValueType* value = &field->type();
+      while (value->kind == ValueKind::List) value = value->element;
+      type = value->kind == ValueKind::Record ? value->Type() : nullptr;
+    }
+    return false;
+  }
+
+  static Located LocateInObject(const Json* object, const std::vector<JsonStep>& path, std::size_t i,
+                                std::string objectPath, int depth) {
+    for (;; i += 2, ++depth) {
+      const Json* n = object && object->is_object() ? Member(*object, "name") : nullptr;
+      if (!objectPath.empty()) objectPath += '/';
+      objectPath += n && n->is_string() ? n->get<std::string>() : std::string("GameObject");
+      const std::string label = "object '" + ShortPath(objectPath) + "'";
+      if (depth > DataFile::kMaxObjectDepth) return {Where{label, {}}, true};
+      if (IsKey(path, i, "children") && IsIndex(path, i + 1)) {
+        object = Step(Step(object, path[i]), path[i + 1]);
+        continue;
+      }
+      if (IsKey(path, i, "components") && IsIndex(path, i + 1) && IsKey(path, i + 2, "fields") && i + 3 < path.size()) {
+        const Json* component = Step(Step(object, path[i]), path[i + 1]);
+        const Json* type = component && component->is_object() ? Member(*component, "type") : nullptr;
+        std::string typeName = type && type->is_string() ? type->get<std::string>() : std::string("?");
+        const TypeInfo* t = TypeRegistry::FindByShortName(typeName);
+        if (t) typeName = TypeLabel(*t);
+        return {Where{label, StepsText(path, i + 3, typeName), InSecretField(t, path, i + 3)}};
+      }
+      return {Where{label, StepsText(path, i)}};
+    }
   }
 
   static const Json* Member(const Json& object, const char* key) {
@@ -164,18 +574,26 @@ class Loader {
 
   // --- objects ------------------------------------------------------------
 
-  std::unique_ptr<GameObject> BuildObject(const Json& j, GameObject* parent, const std::string& parentPath) {
+  // Builds the object `j`, a child of `parent` (nullptr for a root) whose
+  // path is `path` and whose path node is `parentNode`. `path` comes back
+  // as it was. `depth`: 1 for a root; the recursion is bounded by
+  // kMaxObjectDepth.
+  std::unique_ptr<GameObject> BuildObject(const Json& j, GameObject* parent, std::string& path, std::size_t parentNode,
+                                          int depth) {
     if (!j.is_object()) {
-      Fail(Where{parentPath.empty() ? std::string() : "object '" + parentPath + "'", "children"},
+      Fail(Where{path.empty() ? std::string() : "object '" + ShortPath(path) + "'", "children"},
            "expected an object, got " + Describe(j));
     }
     std::string name = "GameObject";
     if (const Json* n = Member(j, "name")) {
-      if (!n->is_string()) Fail(Where{"object '" + parentPath + "'", "name"}, "expected a string, got " + Describe(*n));
+      if (!n->is_string()) Fail(Where{"object '" + ShortPath(path) + "'", "name"}, "expected a string, got " + Describe(*n));
       name = n->get<std::string>();
     }
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    const Where where{"object '" + path + "'", {}};
+    const std::size_t parentLength = path.size();
+    if (!path.empty()) path += '/';
+    path += name;
+    const Where where{"object '" + ShortPath(path) + "'", {}};
+    if (depth > DataFile::kMaxObjectDepth) Fail(where, ObjectDepthText());
     CheckKeys(j, {"name", "tag", "layer", "active", "transform", "components", "children"}, where);
 
     std::unique_ptr<GameObject> owned;
@@ -200,14 +618,30 @@ class Loader {
     if (const Json* components = Member(j, "components")) {
       if (!components->is_array())
         Fail(where.Field("components"), "expected a list of components, got " + Describe(*components));
-      for (std::size_t i = 0; i < components->size(); ++i)
-        BuildComponent((*components)[i], *object, where, i);
+      for (std::size_t i = 0; i < components->size(); ++i) {
+        try {
+          BuildComponent((*components)[i], *object, where, i);
+        } catch (const LoadError& e) {
+          Keep(e);
+        }
+      }
     }
+    const std::size_t node = PathNode(parentNode, name, object);
     if (const Json* children = Member(j, "children")) {
       if (!children->is_array()) Fail(where.Field("children"), "expected a list of objects, got " + Describe(*children));
-      for (const Json& c : *children) BuildObject(c, object, path);
+      for (const Json& c : *children) {
+        const std::size_t length = path.size();
+        try {
+          BuildObject(c, object, path, node, depth + 1);
+        } catch (const LoadError& e) {
+          path.resize(length);
+          Keep(e);
+          // Past the depth limit every deeper level would fail the same way.
+          if (depth + 1 > DataFile::kMaxObjectDepth) throw;
+        }
+      }
     }
-    _paths.emplace_back(path, object);
+    path.resize(parentLength);
     return owned;
   }
 
@@ -262,10 +696,10 @@ class Loader {
       if (!enabled->is_boolean()) Fail(where.Field("enabled"), "expected true or false, got " + Describe(*enabled));
       component->SetEnabled(enabled->get<bool>());
     }
-    if (const Json* fields = Member(j, "fields")) {
-      const Where fieldsWhere{objectWhere.object, TypeLabel(*type)};
-      ApplyFields(*fields, {type->FromObject(component), type}, fieldsWhere);
-    }
+    const Where fieldsWhere{objectWhere.object, TypeLabel(*type)};
+    const Json* fields = Member(j, "fields");
+    if (fields) ApplyFields(*fields, {type->FromObject(component), type}, fieldsWhere);
+    CheckRequired(fields, *type, fieldsWhere);
   }
 
   // --- assets ---------------------------------------------------------------
@@ -279,8 +713,9 @@ class Loader {
     void* self = type.Construct(nullptr, 0);
     if (!self) Fail(Where{{}, "type"}, "asset type '" + type.fullName() + "' cannot be constructed");
     std::unique_ptr<Asset> asset(dynamic_cast<Asset*>(type.ToObject(self)));
-    if (const Json* fields = Member(root, "fields"))
-      ApplyFields(*fields, {self, &type}, Where{"asset " + type.fullName(), {}});
+    const Json* fields = Member(root, "fields");
+    if (fields) ApplyFields(*fields, {self, &type}, Where{"asset " + type.fullName(), {}});
+    CheckRequired(fields, type, Where{"asset " + type.fullName(), {}});
     return asset;
   }
 
@@ -292,15 +727,30 @@ class Loader {
       Where fw = where.field.empty() ? Where{where.object, it.key(), where.secret} : where.Field(it.key());
       const FieldInfo* field = self.type->FindField(it.key());
       if (field && field->isSecret()) fw.secret = true;
-      if (!field) Fail(fw, "unknown field of " + self.type->fullName());
-      if (!field->canWrite()) Fail(fw, "the field is read-only");
-      ApplyField(self, *field, *it, fw);
+      try {
+        if (!field) Fail(fw, "unknown field of " + self.type->fullName());
+        if (!field->canWrite()) Fail(fw, "the field is read-only");
+        ApplyField(self, *field, *it, fw);
+      } catch (const LoadError& e) {
+        Keep(e);
+      }
+    }
+  }
+
+  // Every required field of `type` must be in `fields` and not null.
+  void CheckRequired(const Json* fields, const TypeInfo& type, const Where& where) {
+    for (const FieldInfo* field : type.fields()) {
+      if (!field->isRequired()) continue;
+      const Json* value = fields && fields->is_object() ? Member(*fields, field->name().c_str()) : nullptr;
+      if (value && !value->is_null()) continue;
+      const Where fw = where.field.empty() ? Where{where.object, field->name(), where.secret} : where.Field(field->name());
+      Keep(LoadError{Message(fw, value ? "null, but the field is required" : "missing (a required field)")});
     }
   }
 
   void ApplyField(InstancePtr self, const FieldInfo& field, const Json& j, const Where& where) {
     if (field.hasAddress()) {
-      ApplyValue(field.Address(self), field.type(), j, where);
+      ApplyValue(field.Address(self), field.type(), j, where, field.omitsUnloadable());
       return;
     }
     const ValueType& type = field.type();
@@ -315,10 +765,15 @@ class Loader {
       return;
     }
     if (!type.IsScalar()) Fail(where, "a " + type.Name() + " property cannot be set from a data file");
-    if (!field.SetValue(self, Scalar(j, type, where))) Fail(where, "the value was refused");
+    std::string refusal;
+    if (!field.SetValue(self, Scalar(j, type, where), &refusal))
+      Fail(where, refusal.empty() ? "the value was refused" : refusal);
   }
 
-  void ApplyValue(void* address, const ValueType& type, const Json& j, const Where& where) {
+  // `omitUnloadable`: a list of references whose elements naming an asset
+  // that cannot be loaded are left out (FieldInfo::omitsUnloadable).
+  void ApplyValue(void* address, const ValueType& type, const Json& j, const Where& where,
+                  bool omitUnloadable = false) {
     switch (type.kind) {
       case ValueKind::ObjectRef:
         if (j.is_null()) {
@@ -336,6 +791,13 @@ class Loader {
         for (std::size_t i = 0; i < j.size(); ++i) {
           if (element.IsScalar() && element.kind != ValueKind::ObjectRef)
             type.writeElement(address, i, Scalar(j[i], element, where.Index(i)));
+          else if (omitUnloadable && element.kind == ValueKind::ObjectRef && !j[i].is_null())
+            Reference(
+                j[i], element, where.Index(i),
+                [ref = type.at(address, i), &element](Object* o) {
+                  return element.setRef(ref, o) ? std::string() : "not a " + element.Name();
+                },
+                Omission{address, &type, i});
           else
             ApplyValue(type.at(address, i), element, j[i], where.Index(i));
         }
@@ -345,6 +807,7 @@ class Loader {
         const TypeInfo* record = type.Type();
         if (!record) Fail(where, "type " + type.Name() + " is not registered");
         ApplyFields(j, {address, record}, where);
+        CheckRequired(&j, *record, where);
         return;
       }
       case ValueKind::Event:
@@ -356,13 +819,36 @@ class Loader {
     }
   }
 
-  static bool Numbers(const Json& j, std::size_t minCount, std::size_t maxCount, float* out) {
+  // "the number 1e+39", or "the number" alone inside a secret field.
+  static std::string NumberText(const Json& j, const Where& where) {
+    return where.secret ? std::string("the number") : "the number " + j.dump();
+  }
+
+  // Reads a number as a float; a finite number beyond its range fails.
+  void FloatOf(const Json& j, float& out, const Where& where) const {
+    double d = j.get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) Fail(where, NumberText(j, where) + " does not fit a float");
+    out = static_cast<float>(d);
+  }
+
+  // A list of `minCount` to `maxCount` numbers into `out`; false when `j` is
+  // not one. A component that does not fit a float fails at its index.
+  bool Numbers(const Json& j, std::size_t minCount, std::size_t maxCount, float* out, const Where& where) const {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    for (std::size_t i = 0; i < j.size(); ++i)
       if (!j[i].is_number()) return false;
-      out[i] = j[i].get<float>();
-    }
+    for (std::size_t i = 0; i < j.size(); ++i) FloatOf(j[i], out[i], where.Index(i));
     return true;
+  }
+
+  // A whole number within [min, max]; `name` is the field type's name.
+  Variant Integer(const Json& j, std::int64_t min, std::int64_t max, const char* name, const Where& where) const {
+    const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(max)
+                                             : j.get<std::int64_t>() >= min && j.get<std::int64_t>() <= max;
+    if (!fits)
+      Fail(where, NumberText(j, where) + " does not fit " + name + " (" + std::to_string(min) + " to " +
+                      std::to_string(max) + ")");
+    return j.get<std::int64_t>();
   }
 
   static bool HexColor(const std::string& s, Color& out) {
@@ -394,18 +880,22 @@ class Loader {
         if (j.is_boolean()) return j.get<bool>();
         return expected("true or false");
       case ValueKind::Int:
-        if (j.is_number_integer()) {
-          auto v = j.get<std::int64_t>();
-          if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return v;
-          Fail(where, (where.secret ? std::string("the number") : "the number " + j.dump()) + " does not fit an int");
-        }
+        if (j.is_number_integer())
+          return Integer(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "an int", where);
         return expected("an int");
       case ValueKind::Long:
-        if (j.is_number_integer()) return j.get<std::int64_t>();
+        if (j.is_number_integer())
+          return Integer(j, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                         "a long", where);
         return expected("an integer");
       case ValueKind::Float:
+        if (j.is_number()) {
+          FloatOf(j, f[0], where);
+          return f[0];
+        }
+        return expected(type.Name());
       case ValueKind::Double:
-        if (j.is_number()) return j.get<double>();
+        if (j.is_number()) return j.get<double>();  // the reader refuses what does not fit a double
         return expected(type.Name());
       case ValueKind::String:
         if (j.is_string()) return j.get<std::string>();
@@ -424,23 +914,27 @@ class Loader {
         return *v;
       }
       case ValueKind::Vector2:
-        if (Numbers(j, 2, 2, f)) return Vector2(f[0], f[1]);
+        if (Numbers(j, 2, 2, f, where)) return Vector2(f[0], f[1]);
         return expected("[x, y]");
       case ValueKind::Vector3:
-        if (Numbers(j, 3, 3, f)) return Vector3(f[0], f[1], f[2]);
+        if (Numbers(j, 3, 3, f, where)) return Vector3(f[0], f[1], f[2]);
         return expected("[x, y, z]");
       case ValueKind::Vector4:
-        if (Numbers(j, 4, 4, f)) return Vector4(f[0], f[1], f[2], f[3]);
+        if (Numbers(j, 4, 4, f, where)) return Vector4(f[0], f[1], f[2], f[3]);
         return expected("[x, y, z, w]");
       case ValueKind::Quaternion:
-        if (Numbers(j, 3, 3, f)) return math::FromEuler(Vector3(f[0], f[1], f[2]));
-        if (Numbers(j, 4, 4, f)) return glm::normalize(Quaternion(f[3], f[0], f[1], f[2]));
+        if (Numbers(j, 3, 3, f, where)) return math::FromEuler(Vector3(f[0], f[1], f[2]));
+        if (Numbers(j, 4, 4, f, where)) {
+          double length = std::sqrt(double(f[0]) * f[0] + double(f[1]) * f[1] + double(f[2]) * f[2] + double(f[3]) * f[3]);
+          if (!(length > 1e-6)) Fail(where, "a quaternion of length 0 is no rotation");
+          return Quaternion(float(f[3] / length), float(f[0] / length), float(f[1] / length), float(f[2] / length));
+        }
         return expected("Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
       case ValueKind::Color: {
         Color c;
         if (j.is_string() && HexColor(j.get<std::string>(), c)) return c;
         f[3] = 1;
-        if (Numbers(j, 3, 4, f)) return Color{f[0], f[1], f[2], f[3]};
+        if (Numbers(j, 3, 4, f, where)) return Color{f[0], f[1], f[2], f[3]};
         return expected("[r, g, b], [r, g, b, a] or \"#RRGGBB\"");
       }
       default: Fail(where, "a " + type.Name() + " cannot be written here");
@@ -534,34 +1028,72 @@ class Loader {
 
   // --- references -----------------------------------------------------------
 
-  void Reference(const Json& j, const ValueType& type, const Where& where, std::function<std::string(Object*)> assign) {
+  void Reference(const Json& j, const ValueType& type, const Where& where, std::function<std::string(Object*)> assign,
+                 std::optional<Omission> omit = std::nullopt) {
     if (!j.is_string()) Fail(where, "expected a path or an asset name, got " + Describe(j));
-    _references.push_back({where, j.get<std::string>(), &type, std::move(assign)});
+    _references.push_back({where, j.get<std::string>(), &type, std::move(assign), omit});
+  }
+
+  // The node of the path `parent`/`name`, made for `object` when new.
+  std::size_t PathNode(std::size_t parent, const std::string& name, GameObject* object) {
+    auto [it, fresh] = _pathNodes.try_emplace({parent, name}, _pathObjects.size());
+    if (fresh) _pathObjects.push_back(object);
+    return it->second;
   }
 
   GameObject* FindPath(std::string_view path) const {
-    for (const auto& [p, object] : _paths)
-      if (p == path) return object;
-    return nullptr;
+    std::size_t node = 0;
+    for (;;) {
+      std::size_t slash = path.find('/');
+      auto it = _pathNodes.find({node, std::string(path.substr(0, slash))});
+      if (it == _pathNodes.end()) return nullptr;
+      node = it->second;
+      if (slash == std::string_view::npos) return _pathObjects[node];
+      path.remove_prefix(slash + 1);
+    }
   }
 
   void ResolveReferences() {
+    std::vector<Omission> leftOut;
     for (PendingReference& r : _references) {
-      Object* target = nullptr;
-      std::string_view scheme, name;
-      if (SplitAssetReference(r.text, scheme, name)) {
-        if (!_resolver) Fail(r.where, "asset references cannot be loaded here ('" + r.text + "')");
-        std::string error;
-        target = _resolver->Resolve(scheme, name, error);
-        if (!target) Fail(r.where, "cannot load '" + r.text + "': " + (error.empty() ? "no such asset" : error));
-      } else {
-        target = FindPath(r.text);
-        if (!target) Fail(r.where, "no object at path '" + r.text + "' in this file");
+      try {
+        if (Resolve(r)) continue;
+      } catch (const LoadError& e) {
+        Keep(e);
+        continue;
       }
-      target = Adapt(target, *r.type, r);
-      std::string problem = r.assign(target);
-      if (!problem.empty()) Fail(r.where, problem);
+      leftOut.push_back(*r.omit);
     }
+    // Later elements first, so that the earlier indices still hold.
+    std::sort(leftOut.begin(), leftOut.end(), [](const Omission& a, const Omission& b) {
+      return a.list != b.list ? std::less<void*>()(a.list, b.list) : a.index > b.index;
+    });
+    for (const Omission& o : leftOut) o.listType->erase(o.list, o.index);
+  }
+
+  // Resolves and assigns one reference; false when it was left out (an
+  // OmitUnloadable element naming an asset that cannot be loaded).
+  bool Resolve(PendingReference& r) {
+    Object* target = nullptr;
+    std::string_view scheme, name;
+    if (SplitAssetReference(r.text, scheme, name)) {
+      if (!_resolver) Fail(r.where, "asset references cannot be loaded here ('" + r.text + "')");
+      std::string error;
+      target = _resolver->Resolve(scheme, name, error);
+      if (!target) {
+        const std::string what = "cannot load '" + r.text + "': " + (error.empty() ? "no such asset" : error);
+        if (!r.omit) Fail(r.where, what);
+        _omitted.push_back(Message(r.where, what + " (left out)"));
+        return false;
+      }
+    } else {
+      target = FindPath(r.text);
+      if (!target) Fail(r.where, "no object at path '" + r.text + "' in this file");
+    }
+    target = Adapt(target, *r.type, r);
+    std::string problem = r.assign(target);
+    if (!problem.empty()) Fail(r.where, problem);
+    return true;
   }
 
   // The object a reference of `type` means when it names `target`: the
@@ -592,8 +1124,16 @@ class Loader {
   std::string _file;
   AssetResolver* _resolver;
   std::vector<std::unique_ptr<GameObject>> _roots;
-  std::vector<std::pair<std::string, GameObject*>> _paths;  // every object by its path, first one wins
+  // Every path of the file as a tree of nodes, each holding the first
+  // object in the file with that path; node 0 stands above the roots.
+  std::map<std::pair<std::size_t, std::string>, std::size_t> _pathNodes;
+  std::vector<GameObject*> _pathObjects{nullptr};
   std::vector<PendingReference> _references;
+  std::vector<std::string> _errors;
+  std::size_t _errorsPastLimit = 0;
+  std::vector<std::string> _omitted;
+  std::vector<std::string> _chain;  // this file's asset name, then the templates being instanced
+  std::size_t _expandedObjects = 0;
 };
 
 }  // namespace
@@ -603,26 +1143,51 @@ DataFileResult DataFile::Parse(std::string_view text, std::string_view fileName,
   try {
     Loader loader(fileName, resolver);
     result.content = loader.Run(text);
-  } catch (const LoadError& e) {
-    result.content = {};
-    result.error = e.message;
+    result.errors = loader.errors();
+    result.omitted = std::move(loader.omitted());
   } catch (const std::exception& e) {
+    result.errors = {std::string(fileName) + ": " + e.what()};
+  }
+  if (!result.errors.empty()) {
     result.content = {};
-    result.error = std::string(fileName) + ": " + e.what();
+    result.error = result.errors.front();
   }
   return result;
 }
 
-DataFileResult DataFile::Load(const std::filesystem::path& path, std::string_view fileName, AssetResolver* resolver) {
+bool DataFile::ReadText(const std::filesystem::path& path, std::string_view fileName, std::string& text,
+                        std::string& error) {
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    error = std::string(fileName) + ": cannot be read: it is a folder";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
+    error = std::string(fileName) + ": cannot be read";
+    return false;
+  }
+  // Reading stops one chunk past the limit: Parse then refuses the text.
+  text.clear();
+  char chunk[64 * 1024];
+  while (text.size() <= kMaxBytes && (in.read(chunk, sizeof chunk) || in.gcount() > 0))
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) {
+    error = std::string(fileName) + ": cannot be read";
+    return false;
+  }
+  return true;
+}
+
+DataFileResult DataFile::Load(const std::filesystem::path& path, std::string_view fileName, AssetResolver* resolver) {
+  std::string text, error;
+  if (!ReadText(path, fileName, text, error)) {
     DataFileResult result;
-    result.error = std::string(fileName) + ": cannot be read";
+    result.errors = {error};
+    result.error = error;
     return result;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), fileName, resolver);
+  return Parse(text, fileName, resolver);
 }
 
 void DataFile::AddToScene(DataFileContent& content, Scene& scene) {

@@ -233,7 +233,9 @@ class TypeBuilder {
   }
 
   // A property read through `getter` and, when one is given, written
-  // through `setter`.
+  // through `setter`. A setter may return std::string to refuse a value:
+  // empty when it took the value, otherwise why not ("unknown shader
+  // 'Quorvel/Lt'"); FieldInfo::SetValue then fails with that reason.
   template <class G, class S = std::nullptr_t>
   TypeBuilder& Property(std::string name, G getter, S setter = nullptr) {
     using R = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
@@ -245,11 +247,19 @@ class TypeBuilder {
     if constexpr (std::is_null_pointer_v<S>) {
       f._writable = false;
     } else {
-      f._set = [setter](void* self, const Variant& v) {
+      f._set = [setter](void* self, const Variant& v, std::string* refusal) {
         R value{};
         if (!ValueType::Of<R>().Write(&value, v)) return false;
-        std::invoke(setter, *static_cast<T*>(self), std::move(value));
-        return true;
+        using Result = std::invoke_result_t<S, T&, R>;
+        if constexpr (std::is_same_v<Result, std::string>) {
+          std::string why = std::invoke(setter, *static_cast<T*>(self), std::move(value));
+          if (why.empty()) return true;
+          if (refusal) *refusal = std::move(why);
+          return false;
+        } else {
+          std::invoke(setter, *static_cast<T*>(self), std::move(value));
+          return true;
+        }
       };
     }
     return *this;
@@ -290,6 +300,51 @@ class TypeBuilder {
   TypeBuilder& Secret() {
     assert(_lastField && "Secret: register the field first");
     _lastField->_secret = true;
+    return *this;
+  }
+
+  // Marks the field registered last as required: a data file that builds
+  // the type (a component, a settings asset or a record inside one) and
+  // leaves it out, or writes null, is refused with the field named:
+  //   type.Field("gameManager", &UIManager::gameManager).Required();
+  //   levels/x.json: object 'Level/UI', field 'UIManager.gameManager': missing (a required field)
+  // Objects made in code are not checked.
+  TypeBuilder& Required() {
+    assert(_lastField && "Required: register the field first");
+    _lastField->_required = true;
+    return *this;
+  }
+
+  // The unit of the field registered last, for the type catalogue:
+  //   type.Field("loopDuration", &HandController::loopDuration).Unit("s");
+  TypeBuilder& Unit(std::string unit) {
+    assert(_lastField && "Unit: register the field first");
+    _lastField->_unit = std::move(unit);
+    return *this;
+  }
+
+  // The same for the field `name` registered earlier on T (after a
+  // QUORVEL_FIELDS list): type.UnitOf("moveTime", "s").
+  TypeBuilder& UnitOf(std::string_view name, std::string unit) {
+    for (FieldInfo& f : _info._fields)
+      if (f._name == name) {
+        f._unit = std::move(unit);
+        return *this;
+      }
+    assert(false && "UnitOf: no such field");
+    return *this;
+  }
+
+  // Marks the list field registered last: an element naming an asset that
+  // cannot be loaded (missing or bad) is left out of the list, with one
+  // error line, instead of refusing the whole file. Paths inside the file
+  // stay errors.
+  //   type.Field("levels", &GameplayController::levels).OmitUnloadable();
+  TypeBuilder& OmitUnloadable() {
+    assert(_lastField && "OmitUnloadable: register the field first");
+    assert(_lastField->_type->kind == ValueKind::List && _lastField->_type->element->kind == ValueKind::ObjectRef &&
+           "OmitUnloadable: the field must be a list of references");
+    _lastField->_omitUnloadable = true;
     return *this;
   }
 
@@ -421,6 +476,14 @@ struct Registrar {
 // Registers public member variables under their own names:
 // QUORVEL_FIELDS(type, levelType, camera, conversation);
 #define QUORVEL_FIELDS(builder, ...) QUORVEL_FOR_EACH(QUORVEL_FIELD_ONE, builder, __VA_ARGS__) static_assert(true)
+
+#define QUORVEL_REQUIRED_FIELD_ONE(builder, member) \
+  (builder).Field(#member, &std::remove_reference_t<decltype(builder)>::Self::member).Required();
+
+// Registers public member variables that every data file must set
+// (TypeBuilder::Required): QUORVEL_REQUIRED_FIELDS(type, gameManager);
+#define QUORVEL_REQUIRED_FIELDS(builder, ...) \
+  QUORVEL_FOR_EACH(QUORVEL_REQUIRED_FIELD_ONE, builder, __VA_ARGS__) static_assert(true)
 
 #define QUORVEL_ENUM_ONE(builder, value) \
   (builder).Value(#value, std::remove_reference_t<decltype(builder)>::Self::value);

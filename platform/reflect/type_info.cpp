@@ -28,12 +28,12 @@ Variant FieldInfo::GetValue(InstancePtr object) const {
   return {};
 }
 
-bool FieldInfo::SetValue(InstancePtr object, const Variant& value) const {
+bool FieldInfo::SetValue(InstancePtr object, const Variant& value, std::string* refusal) const {
   if (!_writable) return false;
   if (void* address = Address(object)) return _type->Write(address, value);
   if (_set) {
     void* self = Self(object);
-    if (self) return _set(self, value);
+    if (self) return _set(self, value, refusal);
   }
   return false;
 }

@@ -54,6 +54,16 @@ class FieldInfo {
   // A secret (a key or token): messages about the field never print its
   // value, nor the value of anything inside it.
   bool isSecret() const { return _secret; }
+  // A list of references whose elements are left out, each with one error
+  // line, when the asset they name cannot be loaded (the rest of the file
+  // still loads). See TypeBuilder::OmitUnloadable.
+  bool omitsUnloadable() const { return _omitUnloadable; }
+  // A data file that builds the declaring type must set the field (to
+  // something other than null). See TypeBuilder::Required.
+  bool isRequired() const { return _required; }
+  // The unit designers write the value in ("m", "s", "degrees"); empty when
+  // none was registered. See TypeBuilder::Unit.
+  const std::string& unit() const { return _unit; }
 
   // Address of the field inside `object` (of the static variable when the
   // field is static); nullptr for properties or a mismatched instance.
@@ -61,8 +71,10 @@ class FieldInfo {
   // The value (None for records, events and when unreadable).
   Variant GetValue(InstancePtr object = {}) const;
   // Writes `value` when the field is writable and the value fits its type
-  // (see ValueType::Write); false otherwise, the field left unchanged.
-  bool SetValue(InstancePtr object, const Variant& value) const;
+  // (see ValueType::Write); false otherwise, the field left unchanged. A
+  // property's setter may refuse the value too; its reason then goes to
+  // `refusal` (when given).
+  bool SetValue(InstancePtr object, const Variant& value, std::string* refusal = nullptr) const;
   bool SetValue(const Variant& value) const { return SetValue({}, value); }  // static fields
 
  private:
@@ -77,10 +89,13 @@ class FieldInfo {
   bool _isStatic = false;
   bool _writable = true;
   bool _secret = false;
+  bool _omitUnloadable = false;
+  bool _required = false;
+  std::string _unit;
   void* _staticAddress = nullptr;
   std::function<void*(void*)> _address;  // member: object of the declaring type -> field
   std::function<Variant(const void*)> _get;                 // properties
-  std::function<bool(void*, const Variant&)> _set;          // properties
+  std::function<bool(void*, const Variant&, std::string*)> _set;  // properties
 };
 
 // A method callable by name with no argument or one bool, int, float,

@@ -91,7 +91,10 @@ Variant ValueType::Read(const void* p) const {
 namespace {
 
 std::optional<std::int64_t> EnumFrom(const ValueType& t, const Variant& v) {
-  if (auto i = v.AsInteger()) return i;
+  if (auto i = v.AsInteger()) {
+    if (*i < t.enumMin || *i > t.enumMax) return std::nullopt;
+    return i;
+  }
   if (const std::string* name = v.AsString()) {
     if (const TypeInfo* type = t.Type()) return type->EnumValueOf(*name);
   }
@@ -108,7 +111,10 @@ bool ValueType::Fits(const Variant& v) const {
       return i && *i >= std::numeric_limits<int>::min() && *i <= std::numeric_limits<int>::max();
     }
     case ValueKind::Long: return v.AsInteger().has_value();
-    case ValueKind::Float:
+    case ValueKind::Float: {
+      auto d = v.AsReal();
+      return d && !(std::isfinite(*d) && std::fabs(*d) > std::numeric_limits<float>::max());
+    }
     case ValueKind::Double: return v.AsReal().has_value();
     case ValueKind::String: return v.AsString() != nullptr;
     case ValueKind::Enum: return EnumFrom(*this, v).has_value();

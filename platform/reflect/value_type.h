@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -52,6 +53,8 @@ struct ValueType {
   const ValueType* element = nullptr;
   std::size_t (*size)(const void* list) = nullptr;
   void (*resize)(void* list, std::size_t count) = nullptr;
+  // Removes the element at `index`; the later ones move down by one.
+  void (*erase)(void* list, std::size_t index) = nullptr;
   void* (*at)(void* list, std::size_t index) = nullptr;
   bool (*readElement)(const void* list, std::size_t index, Variant& out) = nullptr;
   bool (*writeElement)(void* list, std::size_t index, const Variant& value) = nullptr;
@@ -64,9 +67,11 @@ struct ValueType {
   bool (*setRef)(void* ref, Object* object) = nullptr;
   bool (*accepts)(const Object* object) = nullptr;
 
-  // Enum: the value as its underlying integer.
+  // Enum: the value as its underlying integer, and the range of that
+  // integer's type (integers outside it do not fit).
   std::int64_t (*getEnum)(const void* value) = nullptr;
   void (*setEnum)(void* value, std::int64_t v) = nullptr;
+  std::int64_t enumMin = 0, enumMax = 0;
 
   // Registered type behind Enum, Record and ObjectRef (looked up on use, so
   // registration order does not matter); nullptr when it is not registered.
@@ -80,7 +85,9 @@ struct ValueType {
   // Writes `value` to `address` when it fits the type (integers into
   // floats, a name or an integer into an enum, None into a ref, a list
   // into a list whose every element fits); false, with `address`
-  // untouched, otherwise.
+  // untouched, otherwise. Numbers fit only within the range of the type:
+  // int, float (a finite real beyond it does not fit; infinities and NaN
+  // do) and an enum's underlying integer.
   bool Write(void* address, const Variant& value) const;
   bool Fits(const Variant& value) const;
 
@@ -131,6 +138,12 @@ ValueType MakeValueType() {
     t.kind = ValueKind::Enum;
     t.getEnum = [](const void* p) { return static_cast<std::int64_t>(*static_cast<const T*>(p)); };
     t.setEnum = [](void* p, std::int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
+    using U = std::underlying_type_t<T>;
+    t.enumMin = static_cast<std::int64_t>(std::numeric_limits<U>::min());
+    if constexpr (std::is_unsigned_v<U> && sizeof(U) >= sizeof(std::int64_t))
+      t.enumMax = std::numeric_limits<std::int64_t>::max();
+    else
+      t.enumMax = static_cast<std::int64_t>(std::numeric_limits<U>::max());
   } else if constexpr (std::is_same_v<T, Vector2>) {
     t.kind = ValueKind::Vector2;
   } else if constexpr (std::is_same_v<T, Vector3>) {
@@ -167,6 +180,10 @@ ValueType MakeValueType() {
     t.element = &ValueType::Of<E>();
     t.size = [](const void* p) { return static_cast<const T*>(p)->size(); };
     t.resize = [](void* p, std::size_t n) { static_cast<T*>(p)->resize(n); };
+    t.erase = [](void* p, std::size_t i) {
+      auto& list = *static_cast<T*>(p);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    };
     if constexpr (std::is_same_v<E, bool>) {
       t.readElement = [](const void* p, std::size_t i, Variant& out) {
         out = Variant(static_cast<bool>((*static_cast<const T*>(p))[i]));

@@ -3,6 +3,7 @@
 // that only take part of the light away, a faint rim and a small highlight.
 // Lighting is done in linear space and written back as display colour.
 
+#include "platform/render/post_process_shaders.h"
 #include "platform/render/shader.h"
 
 namespace engine {
@@ -199,6 +200,8 @@ void RegisterBuiltinShaders() {
   error.vertexSource = kShadowCasterVertex;
   error.fragmentSource = kErrorFragment;
   Shader::Register("Hidden/Quorvel/Error", error);
+
+  RegisterPostProcessShaders();
 }
 
 }  // namespace engine

@@ -58,11 +58,13 @@ QUORVEL_TYPE(MeshRenderer, "MeshRenderer") {
             const auto& m = r.sharedMaterial();
             return m && m->shader() ? m->shader()->name() : std::string(kDefaultShader);
           },
-          [](MeshRenderer& r, std::string name) {
+          [](MeshRenderer& r, std::string name) -> std::string {
+            if (!Shader::Exists(name)) return "unknown shader '" + name + "'";
             Color color = r.sharedMaterial() ? r.sharedMaterial()->color() : Color{};
             auto material = Material::Create(name);
             material->SetColor(color);
             r.SetSharedMaterial(std::move(material));
+            return {};
           })
       .Property(
           "color", [](const MeshRenderer& r) { return r.sharedMaterial() ? r.sharedMaterial()->color() : Color{}; },

@@ -6,6 +6,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/post_process_layer.h"
+#include "platform/render/post_process_volume.h"
 #include "platform/render/render_system.h"
 
 namespace engine {
@@ -48,6 +50,28 @@ void RenderSystem::Unregister(MeshRenderer& renderer) {
   }
   renderer._system = nullptr;
   renderer._slot = -1;
+}
+
+void RenderSystem::Register(PostProcessVolume& volume) {
+  if (volume._system == this) return;
+  _volumes.push_back(&volume);
+  volume._system = this;
+}
+
+void RenderSystem::Unregister(PostProcessVolume& volume) {
+  std::erase(_volumes, &volume);
+  volume._system = nullptr;
+}
+
+void RenderSystem::Register(PostProcessLayer& layer) {
+  if (layer._system == this) return;
+  _layers.push_back(&layer);
+  layer._system = this;
+}
+
+void RenderSystem::Unregister(PostProcessLayer& layer) {
+  std::erase(_layers, &layer);
+  layer._system = nullptr;
 }
 
 Camera* RenderSystem::mainCamera() const {

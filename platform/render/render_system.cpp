@@ -19,6 +19,8 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/post_process_layer.h"
+#include "platform/render/post_process_volume.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/uniform_upload.h"
 
@@ -57,6 +59,8 @@ RenderSystem::~RenderSystem() {
     r->_system = nullptr;
     r->_slot = -1;
   }
+  for (PostProcessVolume* v : _volumes) v->_system = nullptr;
+  for (PostProcessLayer* l : _layers) l->_system = nullptr;
 }
 
 // --- Frame targets ------------------------------------------------------------
@@ -192,6 +196,20 @@ void RenderSystem::RenderCamera(Camera& camera) {
     _binder.NewPass();
   }
   DrawItems(view, split, _items.size());
+  if (!_layers.empty()) PostProcess(camera, view, x, y, w, h, split);
+}
+
+void RenderSystem::PostProcess(const Camera& camera, const CameraView& view, int x, int y, int w, int h,
+                               std::size_t opaqueEnd) {
+  PostProcessLayer* layer = nullptr;
+  for (PostProcessLayer* l : _layers)
+    if (&l->gameObject() == &camera.gameObject() && l->isActiveAndEnabled()) layer = l;
+  if (!layer || !_postProcess.Prepare(*layer, view, w, h)) return;
+  _movingObjects.clear();
+  if (_postProcess.needsObjectMotion())
+    for (std::size_t i = 0; i < opaqueEnd; ++i)
+      _movingObjects.push_back({_items[i].renderer->GetInstanceId(), _items[i].mesh, _items[i].objectToWorld});
+  _stats.postProcessEffects += _postProcess.Render(*layer, view, _targets->sceneFbo(), x, y, w, h, _movingObjects);
 }
 
 void RenderSystem::DrawBackground(const Camera& camera) {

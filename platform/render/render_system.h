@@ -9,13 +9,15 @@
 // the frame targets (frame_targets.h), the shadow pass (shadow_pass.h),
 // program and material binding (program_binder.h) and the draw loop
 // (render_system.cpp). Cameras draw into an off-screen colour + depth
-// target and the frame image is made from it by a final copy (Resolve); a
-// post-processing stack takes the place of that copy.
+// target and the frame image is made from it by a final copy (Resolve). A
+// camera with a post-processing layer (post_process_layer.h) has its
+// effects drawn over its view right after its transparent renderers.
 //
 // Order of the Render phase (hook orders):
 //   kSceneOrder        every camera by ascending depth: shadow map of the main
 //                      light, clear, opaque renderers (sorted by material),
-//                      camera hooks, transparent renderers (back to front)
+//                      camera hooks, transparent renderers (back to front),
+//                      the camera's post-processing effects
 //   kPostProcessOrder  free for full-screen effects
 //   kOverlayOrder      free for screen-space UI
 //   kDebugLinesOrder   debug lines over everything (debug_lines.h)
@@ -37,6 +39,7 @@
 #include "platform/core/world.h"
 #include "platform/render/bounds.h"
 #include "platform/render/image.h"
+#include "platform/render/post_process_stack.h"
 #include "platform/render/program_binder.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/shader.h"
@@ -49,6 +52,8 @@ class Light;
 class Material;
 class Mesh;
 class MeshRenderer;
+class PostProcessLayer;
+class PostProcessVolume;
 struct FrameTargets;
 class ShadowPass;
 
@@ -116,6 +121,7 @@ class RenderSystem : public WorldService {
     int drawCalls = 0;      // scene draws, all cameras
     int shadowCasters = 0;  // draws into the shadow map
     int culled = 0;         // renderers skipped as outside a camera's view, summed over cameras
+    int postProcessEffects = 0;  // post-processing effects drawn, all cameras
   };
   const Stats& lastFrameStats() const { return _stats; }
 
@@ -126,6 +132,10 @@ class RenderSystem : public WorldService {
   void Unregister(Light& light);
   void Register(MeshRenderer& renderer);
   void Unregister(MeshRenderer& renderer);
+  void Register(PostProcessVolume& volume);
+  void Unregister(PostProcessVolume& volume);
+  void Register(PostProcessLayer& layer);
+  void Unregister(PostProcessLayer& layer);
 
  private:
   struct DrawItem {
@@ -147,6 +157,7 @@ class RenderSystem : public WorldService {
   void DrawItems(const CameraView& view, std::size_t begin, std::size_t end);
   void DrawBackground(const Camera& camera);
   void RunCameraHooks(const CameraView& view);
+  void PostProcess(const Camera& camera, const CameraView& view, int x, int y, int w, int h, std::size_t opaqueEnd);
   SceneLighting Lighting() const;
 
   World& _world;
@@ -154,6 +165,11 @@ class RenderSystem : public WorldService {
   std::vector<Camera*> _cameras;
   std::vector<Light*> _lights;
   std::vector<MeshRenderer*> _renderers;
+  friend class PostProcessLayer;
+  std::vector<PostProcessVolume*> _volumes;  // enabled, in enable order
+  std::vector<PostProcessLayer*> _layers;
+  PostProcessStack _postProcess;
+  std::vector<PostProcessStack::MovingObject> _movingObjects;
   std::vector<Camera*> _sortedCameras;
   std::vector<DrawItem> _items;
   struct CameraHook {

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_state.h"
 #include "platform/render/graphics_device.h"
+#include "platform/render/program_cache.h"
 
 namespace engine {
 
@@ -79,7 +80,8 @@ bool IsSampler(GLenum type) {
   }
 }
 
-GLuint CompileStage(const std::string& shaderName, GLenum stage, const std::string& body) {
+// The whole text of one stage, as compiled.
+std::string StageSource(GLenum stage, const std::string& body) {
 #ifdef __EMSCRIPTEN__
   // WebGL2: the same bodies as GLSL ES 3.00, with default precisions.
   std::string source = "#version 300 es\nprecision highp float;\nprecision highp int;\n"
@@ -90,6 +92,10 @@ GLuint CompileStage(const std::string& shaderName, GLenum stage, const std::stri
   source += stage == GL_VERTEX_SHADER ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
   source += kPrelude;
   source += body;
+  return source;
+}
+
+GLuint CompileStage(const std::string& shaderName, GLenum stage, const std::string& source) {
   GLuint id = glCreateShader(stage);
   const char* text = source.c_str();
   glShaderSource(id, 1, &text, nullptr);
@@ -122,6 +128,11 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   if (it != R().shaders.end()) return it->second;
   Debug::LogError("Shader::Find: no shader named '" + std::string(name) + "'");
   return nullptr;
+}
+
+bool Shader::Exists(std::string_view name) {
+  EnsureBuiltins();
+  return R().shaders.find(name) != R().shaders.end();
 }
 
 std::shared_ptr<Shader> Shader::Register(std::string name, ShaderDesc desc) {
@@ -166,27 +177,40 @@ Shader::Program* Shader::program() {
   // A program of an older context died with it; start afresh.
   p = Program{};
   p.generation = GraphicsDevice::generation();
-  GLuint vs = CompileStage(_name, GL_VERTEX_SHADER, _desc.vertexSource);
-  GLuint fs = vs ? CompileStage(_name, GL_FRAGMENT_SHADER, _desc.fragmentSource) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    p.failed = true;
-    return nullptr;
-  }
+  const std::string vertex = StageSource(GL_VERTEX_SHADER, _desc.vertexSource);
+  const std::string fragment = StageSource(GL_FRAGMENT_SHADER, _desc.fragmentSource);
+  const bool cached = ProgramCache::IsUsable();
+  const std::string key = cached ? ProgramCache::KeyOf(vertex, fragment) : std::string();
   GLuint id = glCreateProgram();
-  glAttachShader(id, vs);
-  glAttachShader(id, fs);
-  glBindFragDataLocation(id, 0, "qv_FragColor");
-  glLinkProgram(id);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Debug::LogError("Shader '" + _name + "': does not link: " + gl::InfoLog(id, true));
-    glDeleteProgram(id);
-    p.failed = true;
-    return nullptr;
+  if (!cached || !ProgramCache::Load(id, key)) {
+    if (cached) {  // a refused binary may leave the object unusable: start from a fresh one
+      glDeleteProgram(id);
+      id = glCreateProgram();
+    }
+    GLuint vs = CompileStage(_name, GL_VERTEX_SHADER, vertex);
+    GLuint fs = vs ? CompileStage(_name, GL_FRAGMENT_SHADER, fragment) : 0;
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      glDeleteProgram(id);
+      p.failed = true;
+      return nullptr;
+    }
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glBindFragDataLocation(id, 0, "qv_FragColor");
+    if (cached) ProgramCache::PrepareForStore(id);
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      Debug::LogError("Shader '" + _name + "': does not link: " + gl::InfoLog(id, true));
+      glDeleteProgram(id);
+      p.failed = true;
+      return nullptr;
+    }
+    if (cached) ProgramCache::Store(id, key);
   }
   p.id = id;
   gl::UseProgram(id);

@@ -81,6 +81,8 @@ class Shader {
 
   // The shader registered as `name`; nullptr and one error line when none is.
   static std::shared_ptr<Shader> Find(std::string_view name);
+  // True when a shader is registered as `name` (no log line either way).
+  static bool Exists(std::string_view name);
   // Registers (or replaces, for later Find calls) the shader `name`.
   static std::shared_ptr<Shader> Register(std::string name, ShaderDesc desc);
   // Dense id of a property name, shared by every shader and material.

@@ -37,10 +37,15 @@
 // host died or was deactivated is found the next time its wait list is
 // walked (the next routine phase or end of frame; the next physics step for
 // WaitForFixedUpdate) and destroyed then without running, its predicate
-// unchecked. The host is checked before every
-// resume, so an object deactivated and reactivated between two resumes
-// keeps its routines.
+// unchecked. The host is checked before every resume, so an object
+// deactivated and reactivated between two resumes keeps its routines. (The
+// check looks the host up only when Object::LifetimeEpoch() has moved since
+// the host was last seen active, so a frame in which nothing died or was
+// deactivated resumes its routines without any lookup.)
 //
+// Storage: routines waiting for the next frame (or for time, or for a
+// predicate) stay in one persistent array, resumed and kept in place; the
+// current wait lives in the coroutine's promise. Resuming allocates nothing.
 // When the world ends, remaining routines are destroyed without running.
 // Main thread only.
 
@@ -88,39 +93,63 @@ class RoutineScheduler : public WorldService {
   int RunningCount() const { return _running; }
 
  private:
-  enum class State : std::uint8_t { Free, Running, Waiting, Stopping };
+  enum class State : std::uint8_t { Free, Live, Stopping };
+  // What is kept per started routine, touched when it starts, stops, ends or
+  // waits for something other than the next frame.
   struct Task {
-    std::uint32_t generation = 1;
     State state = State::Free;
-    WaitKind kind = WaitKind::None;
-    int issuedFrame = 0;
     ObjectId host;
     Routine::Handle root;
     Routine::promise_type* wait = nullptr;  // the promise holding the current wait
     double wakeTime = 0;
   };
+  // One waiting routine in a wait list: everything a resume for the next
+  // frame reads besides the coroutine frame itself.
   struct Entry {
+    Routine::Handle root;
+    std::uint64_t hostEpoch;  // Object::LifetimeEpoch() when the host was last seen active
     std::uint32_t index;
     std::uint32_t generation;
+    int issuedFrame;
+    WaitKind kind;
+  };
+  // The routines being stepped, innermost first (a step may start routines).
+  struct Running {
+    std::uint32_t index;
+    const Running* outer;
   };
 
   void RunFrameWaits();
   void RunList(std::vector<Entry>& list, std::vector<Entry>& scratch);
-  void Resume(std::uint32_t index);
-  void File(std::uint32_t index);
+  // Steps the routine of `e` (its host known active at `e.hostEpoch`) and
+  // files its next wait; false when it ended or was stopped.
+  bool Resume(Entry& e);
+  // Steps the routine of `e`; its next wait, or nullptr once it ended or was
+  // stopped from inside the step.
+  Routine::promise_type* Step(const Entry& e);
+  void File(const Entry& e, Routine::promise_type& wait);
   void Finish(std::uint32_t index);
   bool HostActive(ObjectId host) const;
+  bool HostStillActive(Entry& e) const;
+  bool IsStepping(std::uint32_t index) const;
   RoutineHandle HandleOf(std::uint32_t index) const;
-  const Task* Find(const RoutineHandle& handle) const;
+  bool Live(const RoutineHandle& handle) const;
 
   World& _world;
   std::uint32_t _serial;
   int _hooks[3] = {-1, -1, -1};
   std::vector<Task> _tasks;
+  std::vector<std::uint32_t> _generations;  // per task, dense: the wait lists' validity check
   std::vector<std::uint32_t> _free;
-  std::vector<Entry> _frameWaits, _frameScratch;
+  std::vector<Entry> _frameWaits;  // walked in place each routine phase
   std::vector<Entry> _fixedWaits, _fixedScratch;
   std::vector<Entry> _endWaits, _endScratch;
+  const Running* _stepping = nullptr;
+  std::uint64_t _stopRequests = 0;  // routines asked to stop inside their own step, ever
+  bool _walkingFrameWaits = false;
+  std::size_t _kept = 0;               // entries kept so far by the walk of _frameWaits
+  std::vector<std::size_t> _filedAt;   // per entry filed during the walk: _kept at that moment
+  std::vector<Entry> _merge;
   int _running = 0;
 };
 

@@ -136,6 +136,7 @@ struct KeyValueStore::Impl {
   bool readOnly = false;  // values come from a read-only file; nothing is written
   bool writeFailing = false;
   bool dirty = false;  // written since the last checkpoint
+  int logPages = 0;    // pages in the log after the last commit
 
   ~Impl() { CloseFile(); }
 
@@ -148,7 +149,9 @@ struct KeyValueStore::Impl {
 
   void CloseFile(bool checkpoint = true) {
     if (!db) return;
-    if (checkpoint && dirty) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (checkpoint && dirty) CheckpointNow();
+    // Whatever SQLite folds in while closing is synced too.
+    Exec("PRAGMA synchronous=NORMAL");
     Finalize();
     sqlite3_close_v2(db);
     db = nullptr;
@@ -156,13 +159,26 @@ struct KeyValueStore::Impl {
     dirty = false;
   }
 
-  // Truncating keeps every log a single generation of frames (see
-  // key_value_store_log.h).
-  static int WalHook(void* self, sqlite3* db, const char*, int pages) {
-    if (pages >= kMaxLogPages &&
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
-      static_cast<Impl*>(self)->dirty = false;
+  // Records the log's size after each commit; Run checkpoints once the
+  // commit is complete.
+  static int WalHook(void* self, sqlite3*, const char*, int pages) {
+    static_cast<Impl*>(self)->logPages = pages;
     return SQLITE_OK;
+  }
+
+  // Folds the log into the file and syncs it. Commits run with
+  // synchronous=OFF: SQLite would otherwise sync the new log header inside
+  // the first write after every checkpoint (milliseconds in a Set). The
+  // checkpoint alone runs with NORMAL, so it syncs the log before copying
+  // it and the file after, as before. Truncating keeps every log a single
+  // generation of frames (see key_value_store_log.h).
+  void CheckpointNow() {
+    Exec("PRAGMA synchronous=NORMAL");
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) {
+      dirty = false;
+      logPages = 0;
+    }
+    Exec("PRAGMA synchronous=OFF");
   }
 
   int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -345,8 +361,9 @@ struct KeyValueStore::Impl {
     if (rc != SQLITE_OK) return fail(rc);
 
     // Commits append to the log without syncing (a process crash keeps
-    // them); checkpoints sync. Automatic checkpoints are off: see WalHook.
-    if ((rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+    // them); checkpoints sync (see CheckpointNow). Automatic checkpoints
+    // are off: see Run.
+    if ((rc = Exec("PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
     if ((rc = Exec("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc);
     // A new file gets the table; a new or unmarked one the mark.
     if (empty || applicationId != kApplicationId || version != kFormatVersion) {
@@ -397,7 +414,7 @@ struct KeyValueStore::Impl {
 
     file = path;
     // Fold a log left by an earlier run (or a crash) into the file now.
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    CheckpointNow();
     return OpenFailure::None;
   }
 
@@ -459,6 +476,9 @@ struct KeyValueStore::Impl {
     if (rc == SQLITE_DONE) {
       writeFailing = false;
       dirty = true;
+      // Only a log that grew past its bound without an idle moment is
+      // folded in inside a write.
+      if (logPages >= kMaxLogPages) CheckpointNow();
       return;
     }
     if (writeFailing) return;
@@ -620,8 +640,7 @@ void KeyValueStore::DeleteAll() {
 
 void KeyValueStore::Checkpoint() {
   if (!_impl->db || !_impl->dirty) return;
-  if (sqlite3_wal_checkpoint_v2(_impl->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
-    _impl->dirty = false;
+  _impl->CheckpointNow();
 }
 
 }  // namespace engine

@@ -5,8 +5,10 @@
 // nothing that was set. Values are also held in memory: reads never touch
 // the file.
 //
-// Writes only append to the log; moving the log into the database file
-// (a checkpoint, which syncs to disk and takes milliseconds) happens in
+// Writes only append to the log and never sync, not even the first one
+// after a checkpoint (which writes a new log header); moving the log into
+// the database file (a checkpoint, which syncs to disk and takes
+// milliseconds) happens in
 // Checkpoint(), which the game calls at idle moments (loading screen, scene
 // change, the end of every level), on Open and Close, and inside a write
 // only when the log has grown past kMaxLogPages without an idle moment.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <system_error>
@@ -18,7 +19,9 @@ namespace {
 struct Entry {
   std::unique_ptr<GameObject> root;  // templates
   std::unique_ptr<Object> object;    // settings assets and loaded files
-  std::string error;                 // the file is bad
+  std::string error;                 // the file is bad: its first error
+  std::vector<std::string> errors;   // every error of the bad file
+  std::vector<std::string> omitted;  // list entries left out of a file that loaded
   bool loading = false;
   bool reported = false;
   bool scene = false;                // a scene file: not an asset
@@ -36,6 +39,7 @@ class Cache final : public AssetResolver {
   bool rootSet = false;
   std::map<std::string, Entry, std::less<>> entries;  // by "name" or "scheme:name"
   std::map<std::string, LoaderEntry, std::less<>> loaders;
+  std::vector<std::string> loadingNow;  // the data files being loaded, outermost first
 
   // The entry of a data file, loaded when needed; nullptr when the file
   // does not exist.
@@ -47,13 +51,17 @@ class Cache final : public AssetResolver {
     if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
     Entry& entry = entries[std::string(name)];
     entry.loading = true;
+    loadingNow.emplace_back(name);
     DataFileResult result = DataFile::Load(file, std::string(name) + ".json", this);
     // The map may have grown during the nested loads; `entry` is still valid (std::map).
+    loadingNow.pop_back();
     entry.loading = false;
     if (!result.ok()) {
       entry.error = std::move(result.error);
+      entry.errors = std::move(result.errors);
       return &entry;
     }
+    entry.omitted = std::move(result.omitted);
     switch (result.content.kind) {
       case DataFileKind::Template:
         entry.root = std::move(result.content.objects.front());
@@ -88,11 +96,34 @@ class Cache final : public AssetResolver {
     return &entry;
   }
 
-  // Writes the entry's error once.
+  bool ReadDataFile(std::string_view name, std::string& text, std::string& error) override {
+    if (!Resources::IsValidName(name)) {
+      error = "not a valid asset name";
+      return false;
+    }
+    const std::string fileName = std::string(name) + ".json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Resources::Root() / fileName, ec)) {
+      error = "no such template";
+      return false;
+    }
+    return DataFile::ReadText(Resources::Root() / fileName, fileName, text, error);
+  }
+
+  // Writes the entry's error, or the entries it left out, once.
   static void Report(Entry& entry) {
-    if (entry.error.empty() || entry.reported) return;
+    if (entry.reported) return;
     entry.reported = true;
-    Debug::LogError(entry.error);
+    if (!entry.error.empty()) Debug::LogError(entry.error);
+    for (const std::string& line : entry.omitted) Debug::LogError(line);
+  }
+
+  // "levels/a -> levels/b -> levels/a" when loading `name` again closes a loop.
+  std::string Cycle(std::string_view name) const {
+    auto first = std::find(loadingNow.begin(), loadingNow.end(), name);
+    std::string chain;
+    for (auto it = first; it != loadingNow.end(); ++it) chain += *it + " -> ";
+    return chain + std::string(name);
   }
 
   Object* Resolve(std::string_view scheme, std::string_view name, std::string& error) override {
@@ -117,7 +148,7 @@ class Cache final : public AssetResolver {
       return nullptr;
     }
     if (entry->loading) {
-      error = "it refers back to itself";
+      error = "the files refer to each other in a cycle: " + Cycle(name);
       return nullptr;
     }
     if (!entry->error.empty()) {
@@ -132,6 +163,7 @@ class Cache final : public AssetResolver {
       error = "it is not a settings asset";
       return nullptr;
     }
+    Report(*entry);  // entries it left out
     return entry->Get();
   }
 };
@@ -182,6 +214,18 @@ Object* Resources::Load(std::string_view scheme, std::string_view name) {
   return entry->Get();
 }
 
+std::vector<std::string> Resources::Check(std::string_view name) {
+  if (!IsValidName(name)) return {"Resources: refused the asset name '" + std::string(name) + "'"};
+  Entry* entry = TheCache().LoadData(name);
+  if (!entry) return {std::string(name) + ".json: no such file"};
+  entry->reported = true;  // the caller reports
+  std::vector<std::string> lines = entry->errors.empty() && !entry->error.empty()
+                                       ? std::vector<std::string>{entry->error}
+                                       : entry->errors;
+  lines.insert(lines.end(), entry->omitted.begin(), entry->omitted.end());
+  return lines;
+}
+
 void Resources::RegisterScene(int buildIndex, std::string name) {
   std::string sceneName = name.substr(name.rfind('/') + 1);
   SceneManager::Register(buildIndex, sceneName, [name](Scene& scene) {
@@ -196,6 +240,7 @@ void Resources::RegisterScene(int buildIndex, std::string name) {
       Debug::LogError(fileName + ": not a scene file (its kind is not \"scene\")");
       return false;
     }
+    for (const std::string& line : result.omitted) Debug::LogError(line);
     DataFile::AddToScene(result.content, scene);
     return true;
   });

@@ -13,7 +13,9 @@
 // sounds). A missing asset, or one of another kind or type than asked
 // for, gives nullptr without a log line (the caller reports it in its own
 // words); a file that exists but is bad gives nullptr and one error line
-// naming the file, the object and the field, written once. Names with
+// naming the file, the object and the field, written once. Files that refer
+// to each other in a loop are refused with the loop named ("the files refer
+// to each other in a cycle: levels/a -> levels/b -> levels/a"). Names with
 // "..", a leading '/', a backslash or control characters are refused with
 // one error line. Main thread only.
 
@@ -23,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
@@ -48,6 +51,11 @@ class Resources {
 
   // An asset of a registered loader's scheme ("sprite:ui/coin").
   static Object* Load(std::string_view scheme, std::string_view name);
+
+  // Loads the data file `name` (any kind, scenes too) into the cache as
+  // Load would and returns every error of it, and the list entries it left
+  // out (OmitUnloadable), without logging them; empty when it loaded whole.
+  static std::vector<std::string> Check(std::string_view name);
 
   // Makes the scene file `name` ("scenes/game") loadable with
   // SceneManager::LoadScene(buildIndex). A bad file refuses the load with

@@ -34,11 +34,11 @@ void SdlRumbleHaptics::Play(HapticType type) {
   if (!_tried) Open();
   const Pattern& pattern = patterns[static_cast<int>(type)];
   if (!_device) {
-    Debug::Trace(std::string("Haptic: ") + HapticTypeName(type) + " (no rumble device)");
+    Debug::Trace("Haptic: ", HapticTypeName(type), " (no rumble device)");
     return;
   }
   if (SDL_HapticRumblePlay(_device, pattern.strength, static_cast<Uint32>(pattern.duration)) != 0)
-    Debug::Trace(std::string("Haptic: ") + HapticTypeName(type) + " (rumble failed: " + SDL_GetError() + ")");
+    Debug::Trace("Haptic: ", HapticTypeName(type), " (rumble failed: ", SDL_GetError(), ")");
 }
 
 }  // namespace engine

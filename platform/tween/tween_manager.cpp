@@ -73,6 +73,7 @@ std::uint32_t TweenPool::Allocate(TweenKind kind, float duration, ObjectId targe
     if ((slot & kChunkMask) == 0) {
       _hot.push_back(std::make_unique<TweenHot[]>(kChunkSize));
       _cold.push_back(std::make_unique<TweenCold[]>(kChunkSize));
+      _setters.push_back(std::make_unique<TweenSetter[]>(kChunkSize));
     }
   }
   TweenHot& h = Hot(slot);
@@ -114,7 +115,7 @@ void TweenPool::Release(std::uint32_t slot) {
   for (const SequenceChild& child : c.children) Release(child.slot);
   c.children.clear();
   c.getter = nullptr;
-  c.setter = nullptr;
+  Setter(slot) = nullptr;
   c.customEase = nullptr;
   c.onComplete = nullptr;
   c.onKill = nullptr;
@@ -168,7 +169,7 @@ std::uint32_t TweenPool::CreateValue(ObjectId target, std::function<Vector4()> g
   h.to = to;
   TweenCold& c = Cold(slot);
   c.getter = std::move(getter);
-  c.setter = std::move(setter);
+  Setter(slot) = std::move(setter);
   Register(slot);
   return slot;
 }
@@ -424,14 +425,7 @@ void TweenPool::Update() {
     // The common case inline: a started one-loop tween that is not done yet.
     if ((f & kStarted) && h.loops == 1 && h.kind > TweenKind::Sequence && h.ease != Ease::Curve &&
         h.elapsed + kTimeEpsilon < h.duration) {
-      h.flags |= kBusy;  // a setter asking to complete this tween is served after it
-      Render(slot, h, target, Evaluate(h.ease, static_cast<float>(h.elapsed * h.invDuration)));
-      h.flags &= ~kBusy;
-      if ((h.flags & kPendingComplete) && !(h.flags & kKilled)) {
-        const bool thenKill = h.flags & kPendingKill;
-        h.flags &= ~(kPendingComplete | kPendingKill);
-        Complete(slot, thenKill);
-      }
+      Step(slot, h, target);
       continue;
     }
     Advance(slot);
@@ -441,6 +435,40 @@ void TweenPool::Update() {
     if (!(Hot(slot).flags & kNested)) _roots.push_back(slot);
   _pending.clear();
   Sweep();
+}
+
+inline void TweenPool::Step(std::uint32_t slot, TweenHot& h, Object* target) {
+  const float e = Evaluate(h.ease, static_cast<float>(h.elapsed * h.invDuration));
+  h.flags |= kBusy;  // a setter asking to complete this tween is served after it
+  switch (h.kind) {
+    case TweenKind::Value:
+      if (const TweenSetter& setter = Setter(slot)) setter(h.from + (h.to - h.from) * e);
+      break;
+    case TweenKind::Position:
+    case TweenKind::LocalPosition:
+    case TweenKind::LocalScale:
+      if ((h.flags & kAxisAll) == kAxisAll) {
+        auto* t = static_cast<Transform*>(target);
+        const Vector3 from(h.from);
+        const Vector3 v = from + (Vector3(h.to) - from) * e;
+        if (h.kind == TweenKind::Position)
+          t->SetPosition(v);
+        else if (h.kind == TweenKind::LocalPosition)
+          t->SetLocalPosition(v);
+        else
+          t->SetLocalScale(v);
+        break;
+      }
+      Render(slot, h, target, e);
+      break;
+    default: Render(slot, h, target, e); break;
+  }
+  h.flags &= ~kBusy;
+  if ((h.flags & kPendingComplete) && !(h.flags & kKilled)) {
+    const bool thenKill = h.flags & kPendingKill;
+    h.flags &= ~(kPendingComplete | kPendingKill);
+    Complete(slot, thenKill);
+  }
 }
 
 void TweenPool::Advance(std::uint32_t slot) {
@@ -546,7 +574,7 @@ void TweenPool::Render(std::uint32_t slot, TweenHot& h, Object* target, float e)
   auto* t = IsTransformKind(h.kind) ? static_cast<Transform*>(target) : nullptr;
   switch (h.kind) {
     case TweenKind::Value: {
-      const auto& setter = Cold(slot).setter;
+      const auto& setter = Setter(slot);
       if (setter) setter(h.from + (h.to - h.from) * e);
       break;
     }

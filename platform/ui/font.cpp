@@ -1,5 +1,7 @@
 #include "platform/ui/font.h"
 
+#include <fstream>
+
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -71,8 +73,17 @@ Font* Font::Load(std::string_view name) {
     return nullptr;
   }
   const std::string file = std::string(name) + ".ttf";
-  const std::filesystem::path candidates[] = {Resources::Root() / "fonts" / file,
-                                              std::filesystem::path(kSystemFolder) / file};
+  std::vector<std::filesystem::path> candidates = {Resources::Root() / "fonts" / file,
+                                                   std::filesystem::path(kSystemFolder) / file};
+  // A stand-in: assets/fonts/NAME.font names a font file of a system package.
+  if (std::ifstream link(Resources::Root() / "fonts" / (std::string(name) + ".font")); link) {
+    std::string line;
+    while (std::getline(link, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      candidates.insert(candidates.begin() + 1, std::filesystem::path(line));
+      break;
+    }
+  }
   std::error_code ec;
   for (const auto& path : candidates) {
     if (!std::filesystem::is_regular_file(path, ec)) continue;

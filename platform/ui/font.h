@@ -7,7 +7,9 @@
 // Fonts are loaded by name and live for the rest of the run: "DejaVuSans"
 // is assets/fonts/DejaVuSans.ttf when that exists, else the system's
 // /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf (package
-// fonts-dejavu-core). Font::Default() is DejaVuSans.
+// fonts-dejavu-core). A font of another system package is named by a text
+// file assets/fonts/NAME.font whose first line (not starting with '#') is
+// the font file's path. Font::Default() is DejaVuSans.
 //
 // The atlas starts at 1024x1024 and doubles up to 4096x4096; when even that
 // is full it is cleared and refilled with the glyphs asked for from then on.

@@ -91,6 +91,17 @@ int Text::PixelSize(float scale) const {
   return std::clamp(static_cast<int>(std::lround(_fontSize * scale)), 1, Font::kMaxPixelSize);
 }
 
+void Text::PrepareGlyphs(std::string_view characters) {
+  Font* f = font();
+  if (!f) return;
+  const int px = PixelSize(CanvasScale());
+  for (std::string_view part : {characters, std::string_view(_text)}) {
+    DecodeUtf8(part, _codepoints);
+    for (char32_t c : _codepoints) f->GetGlyph(px, c);
+  }
+  _codepoints.clear();
+}
+
 void Text::OnCanvasUpdate() {
   const Font* f = font();
   if (CanvasScale() != _builtScale || f != _builtFont || (f && f->atlasVersion() != _builtAtlasVersion)) SetAllDirty();

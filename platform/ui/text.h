@@ -63,6 +63,12 @@ class Text : public MaskableGraphic {
   // Lines drawn at the last rebuild.
   int lineCount() const { return _lineCount; }
 
+  // Rasterises the glyphs of `characters` (UTF-8) and of the current text
+  // at the size this text draws at now, so that showing them later (a
+  // counter's digits) rasterises nothing. For load time: it may grow the
+  // font's atlas, which rebuilds every text of the font.
+  void PrepareGlyphs(std::string_view characters);
+
   std::shared_ptr<Texture> mainTexture() const override;
 
  protected:

@@ -87,7 +87,11 @@ QUORVEL_TYPE(Graphic, "Graphic") {
             const auto& m = g.material();
             return m && m->shader() ? m->shader()->name() : std::string();
           },
-          [](Graphic& g, std::string name) { g.SetMaterial(name.empty() ? nullptr : Material::Create(name)); });
+          [](Graphic& g, std::string name) -> std::string {
+            if (!name.empty() && !Shader::Exists(name)) return "unknown shader '" + name + "'";
+            g.SetMaterial(name.empty() ? nullptr : Material::Create(name));
+            return {};
+          });
 }
 
 QUORVEL_TYPE(MaskableGraphic, "MaskableGraphic") {

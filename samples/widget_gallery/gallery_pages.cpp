@@ -9,6 +9,10 @@ const std::vector<GalleryPage>& GalleryPages() {
       {"Stages and stars", BuildProgressPage},
       {"Tutorial hands", BuildTutorialPage},
       {"Timing and effects", BuildTimingPage},
+      {"Buttons and toggles", BuildButtonPage},
+      {"UI effects", BuildEffectsPage},
+      {"Progress bars", BuildBarsPage},
+      {"Joystick and currency", BuildHudPage},
   };
   // GALLERY_PAGES_END
   return pages;

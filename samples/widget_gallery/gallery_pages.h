@@ -20,6 +20,10 @@ void BuildCountdownPage(GalleryKit& kit);
 void BuildProgressPage(GalleryKit& kit);
 void BuildTutorialPage(GalleryKit& kit);
 void BuildTimingPage(GalleryKit& kit);
+void BuildButtonPage(GalleryKit& kit);
+void BuildEffectsPage(GalleryKit& kit);
+void BuildBarsPage(GalleryKit& kit);
+void BuildHudPage(GalleryKit& kit);
 
 const std::vector<GalleryPage>& GalleryPages();
 

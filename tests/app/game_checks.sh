@@ -33,6 +33,13 @@ case "$check" in
     if grep -i "haptic\|audio\|sound" "$work/out.txt"; then exit 1; fi
     test "$(grep -c '^level ' "$work/out.txt")" -eq 6
     ;;
+  input-script-device)
+    # An endless input script is refused with one line naming it; the game exits 2.
+    status=0
+    "$game" --headless --frames 5 --data-dir "$work/data" --input-script /dev/zero 2> "$work/err.txt" || status=$?
+    test "$status" -eq 2
+    grep -q "input script '/dev/zero': larger than 16777216 bytes, the limit of an input script" "$work/err.txt"
+    ;;
   broken-levels)
     # A copy of the assets whose level list holds an entry without a Level:
     # it is skipped with an error and the number moves past it; with only
@@ -60,6 +67,50 @@ case "$check" in
       grep -q "^autoplay: 0 levels" "$work/out.txt"
       grep -q "autoplay: no level can be played" "$work/err.txt"
     done
+    ;;
+  broken-level-file)
+    # A level file with a bad field (here an override of the can-roll base)
+    # is left out of the list with one error line naming file, object and
+    # field; the other levels play. A bad game scene still stops the start
+    # with its own message.
+    cp -r "$here/../../assets" "$work/assets"
+    sed -i '0,/"overrides": {/s//"overrides": {"": {"Level.levelType": 7},/' "$work/assets/levels/can_02.json"
+    QUORVEL_ASSETS="$work/assets" "$game" --headless --autoplay 7 --data-dir "$work/data" > "$work/out.txt" 2> "$work/err.txt"
+    grep -q "^autoplay: 7 levels, " "$work/out.txt"
+    test "$(grep -c '^error' "$work/err.txt")" -eq 1
+    grep -q "^error: scenes/game.json: object 'Game/GameplayController', field 'GameplayController.levels\\[6\\]': cannot load 'asset:levels/level_31': .*levels/can_02.json: object 'Level', field 'Level.levelType': expected a name of enum Level.LevelType, got number 7 (left out)$" "$work/err.txt"
+    if grep -q "id 31 " "$work/out.txt"; then exit 1; fi
+    grep -q "id 30 CanRoll" "$work/out.txt"
+    sed -i '0,/"testActive": false/s//"testActive": 3/' "$work/assets/scenes/game.json"
+    status=0
+    QUORVEL_ASSETS="$work/assets" "$game" --headless --frames 5 --data-dir "$work/data" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+    test "$status" -eq 1
+    grep -q "scenes/game.json: object 'Game/GameplayController', field 'GameplayController.testActive': expected true or false, got number 3" "$work/err.txt"
+    ;;
+  check-data)
+    # The shipped assets all load; each broken fixture gives its own error
+    # line, exactly as expected, and the exit code says so.
+    "$game" --check-data > "$work/out.txt" 2> "$work/err.txt"
+    grep -q "^check-data: [0-9]* files, 0 with errors$" "$work/out.txt"
+    test ! -s "$work/err.txt"
+    fixtures="$here/../data/broken"
+    status=0
+    "$game" --check-data "$fixtures" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+    test "$status" -eq 1
+    diff "$fixtures/expected_errors.txt" "$work/err.txt"
+    grep -q "^check-data: 7 files, 7 with errors$" "$work/out.txt"
+    status=0
+    "$game" --check-data "$work/nowhere" > /dev/null 2> "$work/err.txt" || status=$?
+    test "$status" -eq 1
+    grep -q "is not a folder" "$work/err.txt"
+    ;;
+  type-catalogue)
+    # The catalogue in assets/README.md is the one --list-types prints.
+    "$game" --list-types > "$work/types.md"
+    sed -n '/^<!-- catalogue: quorvel-game --list-types -->$/,/^<!-- end of catalogue -->$/p' \
+      "$here/../../assets/README.md" | sed '1d;$d' > "$work/readme.md"
+    test -s "$work/types.md"
+    diff "$work/types.md" "$work/readme.md"
     ;;
   *)
     echo "unknown check $check" >&2

@@ -5,6 +5,8 @@
 
 #include "libs/marketing_sdk/core/dummy_ad_views.h"
 #include "libs/marketing_sdk/core/marketing_sdk.h"
+#include "libs/marketing_sdk/core/privacy_policy_panel.h"
+#include "libs/marketing_sdk/core/att_pre_inform_panel.h"
 #include "libs/marketing_sdk/core/sdk_platform_set_base.h"
 #include "platform/reflect/type_builder.h"
 
@@ -16,6 +18,11 @@ QUORVEL_ENUM(ManagerInitializeTime, "Quorvel.MarketingSDK.Core.ManagerInitialize
              InternetConnected, ConsentResult);
 QUORVEL_ENUM(AdFailReason, "Quorvel.MarketingSDK.Core.Ads.AdFailReason", Unknown, NotReady, DisplayFailed, Offline);
 QUORVEL_ENUM(ConsentStatus, "Quorvel.MarketingSDK.Core.GDPR.ConsentStatus", None, Rejected, Accepted, NotRequired);
+QUORVEL_ENUM(GDPRConsentRequirmentReason, "Quorvel.MarketingSDK.Core.GDPR.GDPRConsentRequirmentReason", NetworkError,
+             GeoDataJsonError, UserCountryObligation);
+QUORVEL_ENUM(ATTStatus, "Quorvel.MarketingSDK.Core.AppTracking.ATTStatus", NotAvailable, NotDetermined, Restricted,
+             Denied, Authorized);
+QUORVEL_ENUM(LevelStatus, "Quorvel.MarketingSDK.Core.Analytics.LevelStatus", Fail, Success, Start, Skip);
 
 QUORVEL_TYPE(RemoteConfigDefinitionClassAttribute,
              "Quorvel.MarketingSDK.Core.RemoteConfig.RemoteConfigDefinitionClassAttribute") {}
@@ -57,11 +64,16 @@ QUORVEL_TYPE(Settings, "Quorvel.MarketingSDK.Core.Settings") {
                  ShowInfoForUnavailableRewarded, DiscardConsentPanel, DontShowATTPreInformPanel, ATTDescriptionText);
   type.Field("RemoteConfigURL", &Settings::RemoteConfigURL).Secret();
   QUORVEL_FIELDS(type, RemoteConfigTimeout, RemoteConfigMaxBytes);
+  type.Field("GeolocationURL", &Settings::GeolocationURL).Secret();
+  QUORVEL_FIELDS(type, GeolocationTimeout, GeolocationMaxBytes, DummyAnalyticsFileName);
 }
 
 QUORVEL_TYPE(MarketingSDK, "Quorvel.MarketingSDK.Core.MarketingSDK") {}
 
 QUORVEL_TYPE(AdPlatformBase, "Quorvel.MarketingSDK.Core.Ads.AdPlatformBase") {}
+QUORVEL_TYPE(AppTrackingPlatformBase, "Quorvel.MarketingSDK.Core.AppTracking.AppTrackingPlatformBase") {}
+QUORVEL_TYPE(AnalyticsPlatformBase, "Quorvel.MarketingSDK.Core.Analytics.AnalyticsPlatformBase") {}
+QUORVEL_TYPE(NativePlatformBase, "NativePlatformBase") {}
 QUORVEL_TYPE(RemoteConfigPlatformBase, "Quorvel.MarketingSDK.Core.RemoteConfig.RemoteConfigPlatformBase") {}
 QUORVEL_TYPE(SDKPlatformSetBase, "Quorvel.MarketingSDK.Core.Utilities.SDKPlatformSetBase") {}
 

@@ -41,6 +41,11 @@ const Core::Settings* MarketingSDK::Settings() {
 }
 
 AdManager* MarketingSDK::Ads() { return g_instance ? g_instance->_adManager.get() : nullptr; }
+AppTrackingManager* MarketingSDK::AppTracking() {
+  return g_instance ? g_instance->_appTrackingManager.get() : nullptr;
+}
+AnalyticsManager* MarketingSDK::Analytics() { return g_instance ? g_instance->_analyticsManager.get() : nullptr; }
+NativeController* MarketingSDK::Native() { return g_instance ? g_instance->_nativeController.get() : nullptr; }
 RemoteConfigManager* MarketingSDK::RemoteConfig() {
   return g_instance ? g_instance->_remoteConfigManager.get() : nullptr;
 }
@@ -107,14 +112,24 @@ void MarketingSDK::Awake() {
   g_instance = engine::Ref<MarketingSDK>(this);
   if (!gameObject().parent()) engine::SceneManager::DontDestroyOnLoad(gameObject());
 
-  // App tracking (first) and analytics (after ads) join here when they are built.
+  _appTrackingManager = std::make_unique<AppTrackingManager>(*this, *settings);
+  _allManagers.push_back(_appTrackingManager.get());
   _adManager = std::make_unique<AdManager>(*this, *settings);
   _allManagers.push_back(_adManager.get());
+  _analyticsManager = std::make_unique<AnalyticsManager>(*this, *settings);
+  _allManagers.push_back(_analyticsManager.get());
   _remoteConfigManager = std::make_unique<RemoteConfigManager>(*this, *settings);
   _allManagers.push_back(_remoteConfigManager.get());
-  _gdprController = std::make_unique<Core::GDPRController>(settings);
+  _nativeController = std::make_unique<NativeController>(*this);
+  _gdprController = std::make_unique<Core::GDPRController>(*this, *settings, *_appTrackingManager);
 
+  _gdprController->OnGDPRConsentPanelShown.Subscribe(
+      *this, [this](GDPRConsentRequirmentReason reason) { GDPRController_OnGDPRConsentPanelShown(reason); });
+  _gdprController->OnGDPRConsentPanelClosed.Subscribe(
+      *this, [this](bool accepted) { GDPRController_OnGDPRConsentPanelClosed(accepted); });
   _gdprController->OnConsentCheckFinished.Subscribe(*this, [this] { GDPRController_OnConsentCheckFinished(); });
+  _appTrackingManager->OnConversionValueUpdated.Subscribe(*this,
+                                                          [this] { AppTrackingManager_OnConversionValueUpdated(); });
   SubscribeAdRelay();
   _remoteConfigManager->OnLoadingCompleted.Subscribe(*this, [this] { RemoteConfig_OnLoadingCompleted(); });
 
@@ -132,14 +147,58 @@ void MarketingSDK::RecordFirstSession() {
 }
 
 void MarketingSDK::SubscribeAdRelay() {
+  using S = const std::string&;
   AdManager& ads = *_adManager;
-  // Analytics and attribution take these events once they are built; the
-  // placeholder ad platform's events never reach them.
-  ads.OnRewardedShowFailed.Subscribe(*this, [this](std::string, std::string, std::string, AdFailReason reason) {
-    if (_adManager->IsDummy()) return;
-    if (reason == AdFailReason::NotReady && CanTrackRewardedMissedOpportunity())
-      _lastRewardedMissedOpportunityTime = engine::Time::time();
-  });
+  // Every handler drops the placeholder ad platform's events first.
+  auto relay = [this](auto&& body) {
+    return [this, body](auto&&... args) {
+      if (_adManager->IsDummy()) return;
+      body(args...);
+    };
+  };
+  AnalyticsManager* a = _analyticsManager.get();
+  AppTrackingManager* t = _appTrackingManager.get();
+  ads.OnBannerLoadRequested.Subscribe(*this, relay([a](S p, S u) { a->LogBannerAdLoadRequestedEvent(p, u); }));
+  ads.OnBannerLoaded.Subscribe(*this, relay([a](S p, S u) { a->LogBannerAdLoadedEvent(p, u); }));
+  ads.OnBannerShowed.Subscribe(*this, relay([a, t](S p, S u) {
+                                 t->TrackBannerImpressionEvent();
+                                 a->LogBannerAdShownEvent(p, u);
+                               }));
+  ads.OnBannerClicked.Subscribe(*this, relay([a](S p, S u) { a->LogBannerAdClickedEvent(p, u); }));
+  ads.OnInterstitialLoadRequested.Subscribe(*this,
+                                            relay([a](S p, S u) { a->LogInterstitialAdLoadRequestedEvent(p, u); }));
+  ads.OnInterstitialLoaded.Subscribe(*this, relay([a](S p, S u) { a->LogInterstitialAdLoadedEvent(p, u); }));
+  ads.OnInterstitialShowed.Subscribe(*this, relay([a, t](S p, S u) {
+                                       t->TrackInterstitialImpressionEvent();
+                                       a->LogInterstitialAdShownEvent(p, u);
+                                     }));
+  ads.OnInterstitialShowFailed.Subscribe(*this, relay([a, t](S p, S u, AdFailReason reason) {
+                                           if (reason == AdFailReason::NotReady) {
+                                             t->TrackInterstitialMissedOpportunityEvent();
+                                             a->LogInterstitialMissedOpportunityEvent(p, u);
+                                           }
+                                           a->LogInterstitialAdShowFailedEvent(p, u, reason);
+                                         }));
+  ads.OnInterstitialClicked.Subscribe(*this, relay([a, t](S p, S u) {
+                                        t->TrackInterstitialClickEvent();
+                                        a->LogInterstitialAdClickedEvent(p, u);
+                                      }));
+  ads.OnRewardedLoadRequested.Subscribe(*this, relay([a](S p, S u) { a->LogRewardedAdLoadRequestedEvent(p, u); }));
+  ads.OnRewardedLoaded.Subscribe(*this, relay([a](S p, S u) { a->LogRewardedAdLoadedEvent(p, u); }));
+  ads.OnRewardedShowed.Subscribe(*this, relay([a, t](S p, S u, S origin) {
+                                   t->TrackRewardedImpressionEvent();
+                                   a->LogRewardedAdShownEvent(p, u, origin);
+                                 }));
+  ads.OnRewardedShowFailed.Subscribe(*this, relay([this, a, t](S p, S u, S origin, AdFailReason reason) {
+                                       if (reason == AdFailReason::NotReady && CanTrackRewardedMissedOpportunity()) {
+                                         t->TrackRewardedMissedOpportunityEvent();
+                                         a->LogRewardedMissedOpportunityEvent(p, u, origin);
+                                         _lastRewardedMissedOpportunityTime = engine::Time::time();
+                                       }
+                                       a->LogRewardedAdShowFailedEvent(p, u, origin, reason);
+                                     }));
+  ads.OnRewardedRewardEarned.Subscribe(*this,
+                                       relay([a](S p, S u, S origin) { a->LogRewardedAdRewardEarnedEvent(p, u, origin); }));
 }
 
 void MarketingSDK::Start() {
@@ -188,6 +247,12 @@ engine::Routine MarketingSDK::InitializeManager(ManagerBase* manager) {
     for (long i = 0; i < frames; ++i) co_await engine::NextFrame{};
   }
   manager->Initialize(dataSharable, IsFirstSession(), FirstSessionDateTime());
+  if (manager == _analyticsManager.get() && !_analyticsStarted) {
+    _analyticsStarted = true;
+    auto held = std::move(_heldConsentEvents);
+    _heldConsentEvents.clear();
+    for (auto& send : held) send();
+  }
   manager->OnShowUserMessage.Subscribe(*this, [this](std::string message) {
     if (InfoDialogPanel* panel = _infoDialogPanel.Get()) panel->ShowInfoMessage(message);
   });
@@ -227,11 +292,39 @@ void MarketingSDK::GDPRController_OnConsentCheckFinished() {
   }
 }
 
+void MarketingSDK::SendConsentEvent(std::function<void()> send) {
+  if (_analyticsStarted) send();
+  else _heldConsentEvents.push_back(std::move(send));
+}
+
+void MarketingSDK::GDPRController_OnGDPRConsentPanelShown(GDPRConsentRequirmentReason reason) {
+  const std::string name = GDPRConsentRequirmentReasonName(reason);
+  SendConsentEvent([this, name] {
+    _analyticsManager->LogGenericEventWithParams("ConsentPanelShown", "ConsentRequirmentReason", name);
+  });
+}
+
+void MarketingSDK::GDPRController_OnGDPRConsentPanelClosed(bool accepted) {
+  if (accepted) SendConsentEvent([this] { _analyticsManager->LogGenericEvent("UserAcceptedConsent"); });
+}
+
+void MarketingSDK::AppTrackingManager_OnConversionValueUpdated() {
+  const AppTrackingManager& t = *_appTrackingManager;
+  SDKLog::Info("Sending conversion value params as user property to analytics with the value : " +
+                   std::to_string(t.ConversionValueInt()),
+               "AppTrackingManager_OnConversionValueUpdated");
+  _analyticsManager->SetUserProperty("ConversionValue", std::to_string(t.ConversionValueInt()));
+  _analyticsManager->SetUserProperty("ConversionBannerCount", std::to_string(t.ShownBannerCount()));
+  _analyticsManager->SetUserProperty("ConversionInterstitialCount", std::to_string(t.ShownInterstitialCount()));
+  _analyticsManager->SetUserProperty("ConversionRewardedCount", std::to_string(t.ShownRewardedCount()));
+}
+
 void MarketingSDK::RemoteConfig_OnLoadingCompleted() {
   _adManager->SetInterstitialCooldown(static_cast<float>(MarketingSDKRemoteConfigs::InterstitialCooldown));
-  const std::string& id = MarketingSDKRemoteConfigs::ExperimentID;
+  const std::string id = MarketingSDKRemoteConfigs::ExperimentID;
   if (LastExperimentID() != id || IsFirstSession()) {
-    // The "Experiment_<id>" event and the "ExperimentID" user property go to analytics once it is built.
+    _analyticsManager->LogGenericEvent("Experiment_" + id);
+    _analyticsManager->SetUserProperty("ExperimentID", id);
     engine::PlayerPrefs::SetString(LastExperimentIDDataKey, id);
   }
 }

@@ -9,10 +9,9 @@
 // one engine error, nothing is created, nothing registers), applies its log
 // level, refuses a second facade (error line; the second component is
 // destroyed at the end of the frame), registers, creates the managers in
-// order (ads, remote configuration; app tracking and analytics join this
-// list when they are built), the consent controller (the native controller
-// joins when it is built), subscribes to them and
-// records the first session in the persisted store:
+// order (app tracking, ads, analytics, remote configuration), the native
+// controller and the consent controller, subscribes to them and records the
+// first session in the persisted store:
 //   "MarketingSDK_AnalyticsFirstSessionFlag"  int 1, written once
 //   "MarketingSDK_FirstSessionTime"           decimal text of yyMMddHHmm (UTC)
 //   "MarketingSDK_FirstSessionDateTime"       decimal text of UTC ticks (100 ns since 0001-01-01)
@@ -20,25 +19,40 @@
 // On its first frame (Start): the info message panel, the remote user
 // properties, the managers due at SDKInitialize, then the internet check: a
 // routine that looks for a reachable network once a second of game time,
-// forever if need be. Once online: the consent check; with its result every
-// manager learns whether user data may be shared and the managers due at
-// ConsentResult start (manager_base.h has the delays).
+// forever if need be. Once online: the consent check (gdpr_controller.h);
+// with its result every manager learns whether user data may be shared
+// (the stored consent status is NotRequired or Accepted) and the managers
+// due at ConsentResult start (manager_base.h has the delays).
 //
-// The advertising relay drops every ad event of the placeholder ad
-// platform; for real platforms it keeps the rewarded missed-opportunity
-// window (at most one per 5 s of game time) for analytics and attribution,
-// which are not built yet. When the game reports the end of loading the
-// facade applies the SDK's remote values: the interstitial cooldown and the
-// experiment id.
+// Relays, all on the main thread:
+//   - ad events of a real ad platform go to app tracking (impressions,
+//     interstitial clicks, missed opportunities) and to analytics; every
+//     event of the placeholder ad platform is dropped. A rewarded missed
+//     opportunity counts at most once per 5 s of game time.
+//   - consent panel shown: event "ConsentPanelShown" with the parameter
+//     "ConsentRequirmentReason" = the reason's name; accepted: event
+//     "UserAcceptedConsent". Both happen before analytics starts (it waits
+//     for the consent result), so the facade holds them and sends them, in
+//     order, right after the analytics manager has been initialised.
+//   - conversion value updated: user properties "ConversionValue",
+//     "ConversionBannerCount", "ConversionInterstitialCount",
+//     "ConversionRewardedCount" (decimal text).
+//   - end of loading (the game's SetLoadingCompleted): the interstitial
+//     cooldown, and on a first session or a changed experiment id the event
+//     "Experiment_<id>" and the user property "ExperimentID".
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "libs/marketing_sdk/core/ad_manager.h"
+#include "libs/marketing_sdk/core/analytics_manager.h"
+#include "libs/marketing_sdk/core/app_tracking_manager.h"
 #include "libs/marketing_sdk/core/gdpr_controller.h"
 #include "libs/marketing_sdk/core/info_dialog_panel.h"
 #include "libs/marketing_sdk/core/marketing_sdk_remote_configs.h"
+#include "libs/marketing_sdk/core/native_controller.h"
 #include "libs/marketing_sdk/core/remote_config_definition_class_attribute.h"
 #include "libs/marketing_sdk/core/remote_config_manager.h"
 #include "libs/marketing_sdk/core/settings.h"
@@ -61,7 +75,10 @@ class MarketingSDK : public engine::Component {
   // The settings asset, loaded on first use and cached; nullptr when missing.
   static const Core::Settings* Settings();
   static AdManager* Ads();
+  static AppTrackingManager* AppTracking();
+  static AnalyticsManager* Analytics();
   static RemoteConfigManager* RemoteConfig();
+  static NativeController* Native();
   static Core::GDPRController* GDPRController();
 
   bool IsFirstSession() const { return _isFirstSession; }
@@ -95,14 +112,23 @@ class MarketingSDK : public engine::Component {
   engine::Routine CheckInternetAndStartSDK();
   void OnInternetConnectionValidated();
   void GDPRController_OnConsentCheckFinished();
+  void SendConsentEvent(std::function<void()> send);
+  void GDPRController_OnGDPRConsentPanelShown(GDPRConsentRequirmentReason reason);
+  void GDPRController_OnGDPRConsentPanelClosed(bool accepted);
+  void AppTrackingManager_OnConversionValueUpdated();
   void RemoteConfig_OnLoadingCompleted();
 
   bool _isFirstSession = false;
   std::unique_ptr<AdManager> _adManager;
+  std::unique_ptr<AppTrackingManager> _appTrackingManager;
+  std::unique_ptr<AnalyticsManager> _analyticsManager;
   std::unique_ptr<RemoteConfigManager> _remoteConfigManager;
+  std::unique_ptr<NativeController> _nativeController;
   std::unique_ptr<Core::GDPRController> _gdprController;
   std::vector<ManagerBase*> _allManagers;  // creation order
   engine::Ref<InfoDialogPanel> _infoDialogPanel;
+  bool _analyticsStarted = false;                          // the analytics manager was initialised
+  std::vector<std::function<void()>> _heldConsentEvents;  // until then
   float _lastRewardedMissedOpportunityTime = -999;  // seconds of game time
 };
 

@@ -17,6 +17,8 @@
 namespace Quorvel::MarketingSDK::Core {
 
 class InfoDialogPanel;
+class PrivacyPolicyPanel;
+class ATTPreInformPanel;
 class DummyBannerAd;
 class DummyInterstitialAd;
 class DummyRewardedAd;
@@ -51,8 +53,8 @@ class Settings : public engine::Asset {
   std::string RemoteConfigPlatformTypeName;
   std::string SDKPlatformSetTypeName;  // for tools filling the names above; no run-time code reads it
   // Templates ("prefab:sdk/..."), instantiated under the facade's object.
-  engine::Ref<engine::GameObject> PrivacyPolicyPanelPrefab;  // consent panel; not used by this build
-  engine::Ref<engine::GameObject> ATTPreInformPanelPrefab;   // tracking pre-information; not used by this build
+  engine::Ref<PrivacyPolicyPanel> PrivacyPolicyPanelPrefab;  // the consent panel
+  engine::Ref<ATTPreInformPanel> ATTPreInformPanelPrefab;    // tracking pre-information (iOS 14.5 and later only)
   engine::Ref<InfoDialogPanel> InfoDialogPanelPrefab;
   engine::Ref<DummyBannerAd> DummyBannerAdPrefab;
   engine::Ref<DummyInterstitialAd> DummyInterstitialAdPrefab;
@@ -63,8 +65,8 @@ class Settings : public engine::Asset {
   bool DiscardInterstitialCooldown = false;  // an unfinished cooldown never blocks an interstitial
   float InfoDialogVerticalPosition = 0.5f;   // info message anchor, fraction of the parent's height, 0 bottom
   bool ShowInfoForUnavailableRewarded = true;  // "No ads available yet" when a rewarded ad is missing
-  bool DiscardConsentPanel = false;
-  bool DontShowATTPreInformPanel = false;
+  bool DiscardConsentPanel = false;         // the consent status always reads Accepted: no check, no panel
+  bool DontShowATTPreInformPanel = false;   // straight to the tracking prompt
   std::string ATTDescriptionText =
       "This ensures your app stays free and the ads you will see are personalized.";
 
@@ -75,6 +77,21 @@ class Settings : public engine::Asset {
   std::string RemoteConfigURL;
   float RemoteConfigTimeout = 5.0f;        // seconds for the whole fetch, default 5
   int RemoteConfigMaxBytes = 256 * 1024;   // largest document accepted, bytes, default 256 KiB
+
+  // The geolocation endpoint of the consent check: one GET answered by a
+  // JSON object with a "countryCode" member. https:// or http:// (TLS
+  // certificates are verified); empty: no service is configured, the check
+  // does not run and consent counts as NotRequired for the run (nothing is
+  // stored). Secret, since its query may carry a key; logged without query
+  // and user info.
+  std::string GeolocationURL = "https://geo.quorvel.example/v1/country";
+  float GeolocationTimeout = 5.0f;      // seconds for the whole request (the connection within it), default 5
+  int GeolocationMaxBytes = 16 * 1024;  // largest answer accepted, bytes, default 16 KiB; larger: unreadable
+
+  // The placeholder analytics platform appends one JSON object per event,
+  // one a line, to this file in the data directory (beside the persisted
+  // store). A plain file name ("analytics.jsonl"); empty: no file.
+  std::string DummyAnalyticsFileName;
 };
 
 }  // namespace Quorvel::MarketingSDK::Core

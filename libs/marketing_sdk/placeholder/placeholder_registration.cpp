@@ -3,6 +3,8 @@
 
 #include "libs/marketing_sdk/core/marketing_sdk.h"
 #include "libs/marketing_sdk/placeholder/dummy_ad_platform.h"
+#include "libs/marketing_sdk/placeholder/dummy_analytics_platform.h"
+#include "libs/marketing_sdk/placeholder/dummy_app_tracking_platform.h"
 #include "libs/marketing_sdk/placeholder/dummy_remote_config_platform.h"
 #include "libs/marketing_sdk/placeholder/dummy_sdk_platform_set.h"
 #include "platform/reflect/type_builder.h"
@@ -11,6 +13,14 @@ namespace Quorvel::MarketingSDK::Dummy {
 
 QUORVEL_TYPE(DummyAdPlatform, "Quorvel.MarketingSDK.Dummy.Ads.DummyAdPlatform") {
   type.Base<Core::AdPlatformBase>().Constructor<engine::Component&, const Core::Settings&>();
+}
+
+QUORVEL_TYPE(DummyAnalyticsPlatform, "Quorvel.MarketingSDK.Dummy.Analytics.DummyAnalyticsPlatform") {
+  type.Base<Core::AnalyticsPlatformBase>().Constructor<engine::Component&, const Core::Settings&>();
+}
+
+QUORVEL_TYPE(DummyAppTrackingPlatform, "Quorvel.MarketingSDK.Dummy.AppTracking.DummyAppTrackingPlatform") {
+  type.Base<Core::AppTrackingPlatformBase>().Constructor<engine::Component&, const Core::Settings&>();
 }
 
 QUORVEL_TYPE(DummyRemoteConfigPlatform, "Quorvel.MarketingSDK.Dummy.RemoteConfig.DummyRemoteConfigPlatform") {

@@ -53,6 +53,7 @@ class TweenPool {
   detail::TweenHot* Resolve(std::uint32_t index, std::uint32_t generation, std::uint32_t serial);
   detail::TweenHot& Hot(std::uint32_t slot) const { return _hot[slot >> kChunkBits][slot & kChunkMask]; }
   detail::TweenCold& Cold(std::uint32_t slot) const { return _cold[slot >> kChunkBits][slot & kChunkMask]; }
+  detail::TweenSetter& Setter(std::uint32_t slot) const { return _setters[slot >> kChunkBits][slot & kChunkMask]; }
 
   void Pause(std::uint32_t slot);
   void Play(std::uint32_t slot);
@@ -88,6 +89,9 @@ class TweenPool {
   void GotoLeaf(std::uint32_t slot, double time, bool backward);
   // Writes eased progress `e` to the target (`target`: the live target or nullptr).
   void Render(std::uint32_t slot, detail::TweenHot& h, Object* target, float e);
+  // The common case of the pass: a started one-loop leaf that is not done
+  // yet, written without the general path's bookkeeping.
+  void Step(std::uint32_t slot, detail::TweenHot& h, Object* target);
   void MarkFresh(detail::TweenHot& h, detail::TweenCold& c) const;
   bool GotoSequence(std::uint32_t slot, double time, bool fire);
   bool MoveInner(std::uint32_t slot, float to, bool fire);
@@ -103,6 +107,7 @@ class TweenPool {
   const std::uint32_t _serial;
   std::vector<std::unique_ptr<detail::TweenHot[]>> _hot;
   std::vector<std::unique_ptr<detail::TweenCold[]>> _cold;
+  std::vector<std::unique_ptr<detail::TweenSetter[]>> _setters;
   std::uint32_t _count = 0;
   std::vector<std::uint32_t> _free;
   std::vector<std::uint32_t> _roots;    // in creation order

@@ -2,9 +2,11 @@
 // Storage of one tween, sequence or delayed call inside the TweenManager's
 // pool. Internal to platform/tween: use the Tween and Sequence handles.
 //
-// Every slot is split in two: the hot part, read each frame by the update
-// loop (64 bytes, one cache line), and the cold part (callbacks, accessors,
-// sequence children), touched only by the kinds that need it.
+// Every slot is split in three: the hot part, read each frame by the update
+// loop (64 bytes, one cache line), the setter of a value tween (kept in its
+// own dense array next to the hot parts, so the per-frame write reads no
+// other record), and the cold part (callbacks, getter, sequence children),
+// touched only by the kinds that need it.
 
 #include <cstdint>
 #include <functional>
@@ -81,8 +83,10 @@ struct SequenceChild {
   float span;   // seconds the child plays (its duration x loops)
 };
 
+// The setter of a value tween (empty for other kinds).
+using TweenSetter = std::function<void(const Vector4&)>;
+
 struct alignas(64) TweenCold {
-  std::function<void(const Vector4&)> setter;  // first: the one member read every frame
   std::uint32_t generation = 1;
   std::uint32_t parent = 0;  // slot + 1 of the sequence holding it, 0 when a root
   int createdFrame = 0;      // frame of creation, read while kFresh is set

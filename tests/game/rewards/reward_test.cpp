@@ -187,8 +187,9 @@ TEST_F(RewardTest, CashPaysFiftyOncePerShowWithoutAPlayerController) {
 
 class MissingReferencesTest : public RewardTest, public ::testing::WithParamInterface<bool> {};
 
-// Only `level` set: one error line names the rest, the show goes on
-// without a camera move and still finishes the level.
+// A reward made in code with only `level` set (data files must set the
+// rest: they are required fields): the show goes on without a camera move
+// and still finishes the level.
 TEST_P(MissingReferencesTest, ShowStillFinishesTheLevel) {
   const bool isCash = GetParam();
   GameObject& root = LevelRoot();
@@ -199,14 +200,12 @@ TEST_P(MissingReferencesTest, ShowStillFinishesTheLevel) {
   CashReward::createCoin.Subscribe(*results, [&](int count) { coins += count; });
   const float given = engine::Time::unscaledTime();
   reward->GiveReward();
-  EXPECT_EQ(world.CountLogs(engine::LogType::Error), 1);
-  EXPECT_EQ(world.CountLogs("camera, targetCameraTransform"), 1);
   const float finishedAt = TimeWhen([&] { return !finished.empty(); }, 6.0f);
   EXPECT_NEAR(finishedAt - given, 1.0f + (isCash ? CashReward::kFinishDelay : CakeReward::kFinishDelay), 2 * kFrame);
   EXPECT_EQ(finished, std::vector<bool>{isCash});
   EXPECT_EQ(coins, isCash ? 50 : 0);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
-  EXPECT_EQ(world.CountLogs(engine::LogType::Error), 1);
+  EXPECT_EQ(world.CountLogs(engine::LogType::Error), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewards, MissingReferencesTest, ::testing::Values(false, true),

@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "libs/ui_widgets/countdown_text_widget.h"
+#include "libs/ui_widgets/currency_hud_widget.h"
+#include "libs/ui_widgets/emoji_feedback_widget.h"
+#include "libs/ui_widgets/generic_progress_bar.h"
+#include "libs/ui_widgets/rewarded_button.h"
+#include "libs/ui_widgets/shiny_effect.h"
+#include "libs/ui_widgets/sliced_filled_image.h"
+#include "libs/ui_widgets/virtual_joystick_widget.h"
 #include "libs/ui_widgets/stage_progress_widget.h"
 #include "libs/ui_widgets/star_progress_widget.h"
 #include "libs/ui_widgets/tutorial_hand_widgets.h"
@@ -62,6 +69,50 @@ TEST(WidgetDataFiles, ATemplateBuildsARatingARowACountdownAndAHand) {
   auto* hand = copy->GetComponentInChildren<TutorialSwipeWidget>();
   ASSERT_NE(hand, nullptr);
   EXPECT_NEAR(hand->SwipeEnd().y, 120.0f, 1e-4f);
+}
+
+TEST(WidgetDataFiles, TheSecondSetIsBuiltByNameWithOldFieldNamesAndEnums) {
+  testing_support::TestWorld world;
+  const char* text = R"({"kind": "template", "root": {"name": "Hud", "components": [{"type": "Canvas"}],
+    "children": [
+      {"name": "Offer", "components": [{"type": "Image"},
+        {"type": "Quorvel.UI.Widgets.ShinyEffect", "fields": {"m_Alpha": 0.4, "m_Width": 0.5}},
+        {"type": "RewardedButton"}]},
+      {"name": "Bar", "components": [
+        {"type": "SlicedFilledImage", "fields": {"m_FillDirection": "Up", "m_FillAmount": 0.25}},
+        {"type": "GenericProgressBar", "fields": {"fillImage": "Hud/Bar", "useTimedFill": true, "timedFillSpeed": 2}}]},
+      {"name": "Stick", "components": [{"type": "RectTransform"}, {"type": "VirtualJoystickWidget", "fields": {
+        "knobMoveRadius": 80, "useDynamicPositioning": true, "autoHideFadeDelay": 0.5}}]},
+      {"name": "Emoji", "components": [{"type": "EmojiFeedbackWidget", "fields": {"awakeFeedback": "Negative"}}]},
+      {"name": "Coins", "children": [{"name": "Fly", "components": [{"type": "CanvasGroup"}]}],
+        "components": [{"type": "RectTransform"},
+        {"type": "CurrencyHudWidget", "fields": {"groupParticleCount": 5, "particleContainer": "Hud/Coins/Fly"}}]}
+    ]}})";
+  engine::DataFileResult result = engine::DataFile::Parse(text, "hud.json", nullptr);
+  ASSERT_TRUE(result.ok()) << result.error;
+  engine::GameObject* copy = engine::Instantiate(*result.content.objects.at(0));
+  ASSERT_NE(copy, nullptr);
+  auto* shine = copy->GetComponentInChildren<ShinyEffect>();
+  ASSERT_NE(shine, nullptr);
+  EXPECT_FLOAT_EQ(shine->brightness(), 0.4f);
+  EXPECT_FLOAT_EQ(shine->width(), 0.5f);
+  EXPECT_NE(copy->GetComponentInChildren<RewardedButton>(), nullptr);
+  auto* bar = copy->GetComponentInChildren<GenericProgressBar>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->fillImage->fillDirection(), SlicedFilledImage::FillDirection::Up);
+  EXPECT_FLOAT_EQ(bar->FillAmount(), 0.25f);
+  EXPECT_EQ(bar->timedFillSpeed, 2.0f);
+  auto* stick = copy->GetComponentInChildren<VirtualJoystickWidget>();
+  ASSERT_NE(stick, nullptr);
+  EXPECT_EQ(stick->knobMoveRadius, 80.0f);
+  EXPECT_TRUE(stick->useDynamicPositioning);
+  EXPECT_EQ(copy->GetComponentInChildren<EmojiFeedbackWidget>()->awakeFeedback,
+            EmojiFeedbackWidget::Feedback::Negative);
+  auto* coins = copy->GetComponentInChildren<CurrencyHudWidget>();
+  ASSERT_NE(coins, nullptr);
+  EXPECT_EQ(coins->particles().size(), 5u);
+  EXPECT_EQ(&coins->particles()[0]->Image()->transform().parent()->gameObject(),
+            &copy->transform().Find("Coins/Fly")->gameObject());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -27,6 +29,40 @@ TEST(Ref, ReadsEmptyOnceTargetIsDestroyedEvenWhenSlotIsReused) {
   EXPECT_FALSE(ref);
   EXPECT_EQ(ref.Get(), nullptr);
   EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+TEST(LifetimeEpoch, MovesOnOnlyWhenAnObjectDiesOrLeavesTheActiveHierarchy) {
+  testing_support::TestWorld world;
+  GameObject& parent = world.Create("parent");
+  GameObject& child = GameObject::Create("child", &parent.transform());
+  GameObject& other = world.Create("other");
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"object created", [] { GameObject::Create("new"); }, false},
+      {"component added", [&] { other.AddComponent<Holder>(); }, false},
+      {"parent deactivated", [&] { parent.SetActive(false); }, true},
+      {"child deactivated under an inactive parent", [&] { child.SetActive(false); }, false},
+      {"reactivated", [&] {
+         child.SetActive(true);
+         parent.SetActive(true);
+       }, false},
+      {"moved under an inactive parent", [&] {
+         other.SetActive(false);
+         child.transform().SetParent(&other.transform());
+       }, true},
+      {"component destroyed at once", [&] { DestroyImmediate(*other.GetComponent<Holder>()); }, true},
+      {"object destroyed at once", [&] { DestroyImmediate(parent); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t before = Object::LifetimeEpoch();
+    c.act();
+    EXPECT_EQ(Object::LifetimeEpoch() != before, c.moves);
+  }
 }
 
 TEST(Instantiate, RemapsInnerReferencesAndKeepsOuterOnes) {

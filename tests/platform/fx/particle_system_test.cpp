@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,39 @@ TEST(ParticleEmissionTest, EmitsTheRateAndBurstsOverTime) {
     ps.startDelay = c.startDelay;
     ps.Play();
     world.StepSeconds(c.seconds);
+    EXPECT_EQ(ps.particleCount(), c.expected);
+  }
+}
+
+// Values a data file may hold: each step stays bounded in work and memory.
+TEST(ParticleEmissionTest, ExtremeSettingsStayWithinTheCeiling) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    float rate;
+    std::vector<ParticleBurst> bursts;
+    int maxParticles;
+    float lifetime;
+    int expected;
+  };
+  const Case cases[] = {
+      {"rate beyond int", 3e38f, {}, 10, 100, 10},
+      {"rate beyond int, no cap of its own", 3e38f, {}, kMax, 100, ParticleSystem::kParticleCeiling},
+      {"endless burst", 0, {{0, kMax, kMax, 0}}, 10, 100, 10},
+      {"endless burst of particles that die at birth", 0, {{0, kMax, kMax, 0}}, kMax, 0, 0},
+      {"burst shots long before the cycle", 0, {{-3e38f, 5, kMax, 0.001f}}, 100, 100, 0},
+      {"negative counts", 0, {{0, -5, 1, 0.1f}}, -1, 100, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestWorld world(kDelta);
+    ParticleSystem& ps = Counter(world.Create("Fx"));
+    ps.rateOverTime = c.rate;
+    ps.bursts = c.bursts;
+    ps.maxParticles = c.maxParticles;
+    ps.startLifetime = c.lifetime;
+    ps.Play();
+    world.Step(3);
     EXPECT_EQ(ps.particleCount(), c.expected);
   }
 }

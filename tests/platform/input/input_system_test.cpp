@@ -280,6 +280,9 @@ TEST(InputScript, BadLinesAreRefusedWithFileAndLine) {
       {"1 key\n", "line 1: 'key' takes a key name"},
       {"1 cancel 5\n", "line 1: 'cancel' takes no arguments"},
       {"7\n", "line 1: missing event"},
+      {"99999999999 down 1 2\n", "line 1: '99999999999' is not a frame number"},
+      {"1 down 1e39 2\n", "line 1: '1e39 2' is not a screen position"},
+      {"1 ju\x01mp\x7f 1 2\n", "line 1: unknown event 'ju?mp?'"},
   };
   for (const Case& c : cases) {
     testing_support::TestWorld tw;
@@ -292,6 +295,30 @@ TEST(InputScript, MissingFileIsRefused) {
   testing_support::TestWorld tw;
   EXPECT_FALSE(InputScript::Load("/nonexistent/dir/input.txt"));
   EXPECT_EQ(tw.CountLogs("input script '/nonexistent/dir/input.txt': cannot be opened"), 1);
+}
+
+TEST(InputScript, OversizedScriptsLinesAndDevicesAreRefused) {
+  testing_support::TestWorld tw;
+  std::string longLine = "1 down 1 2\n" + std::string(InputScript::kMaxLineLength - 8, ' ') + "2 up 1 2\n";
+  EXPECT_TRUE(InputScript::Parse(longLine, "long.txt"));  // 4096 bytes on line 2 is still fine
+  longLine.insert(12, " ");
+  EXPECT_FALSE(InputScript::Parse(longLine, "long.txt"));
+  EXPECT_EQ(tw.CountLogs("input script 'long.txt' line 2: longer than 4096 bytes, the limit of a line"), 1);
+
+  // Exactly the limit in comment lines of 4096 bytes fits; one byte more does not.
+  std::string line = "#" + std::string(InputScript::kMaxLineLength - 2, 'c') + "\n";
+  std::string big;
+  while (big.size() < InputScript::kMaxBytes) big += line;
+  EXPECT_TRUE(InputScript::Parse(big, "big.txt"));
+  big += "\n";
+  EXPECT_FALSE(InputScript::Parse(big, "big.txt"));
+  EXPECT_EQ(tw.CountLogs("input script 'big.txt': larger than 16777216 bytes, the limit of an input script"), 1);
+
+  // Reading stops at the limit, so an endless device is refused, not read.
+  EXPECT_FALSE(InputScript::Load("/dev/zero"));
+  EXPECT_EQ(tw.CountLogs("input script '/dev/zero': larger than 16777216 bytes, the limit of an input script"), 1);
+  EXPECT_FALSE(InputScript::Load("/"));
+  EXPECT_EQ(tw.CountLogs("input script '/': cannot be opened: it is a folder"), 1);
 }
 
 TEST(InputScript, AcceptsCommentsBlankLinesAndCrLf) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "platform/core/game_object.h"
@@ -30,10 +31,25 @@ class MapResolver : public AssetResolver {
   }
 };
 
+// Also serves template texts by asset name, for instances.
+class FileResolver : public MapResolver {
+ public:
+  std::map<std::string, std::string> files;
+  bool ReadDataFile(std::string_view name, std::string& text, std::string& error) override {
+    auto it = files.find(std::string(name));
+    if (it == files.end()) {
+      error = "no such template";
+      return false;
+    }
+    text = it->second;
+    return true;
+  }
+};
+
 class DataFileTest : public ::testing::Test {
  protected:
   testing_support::TestWorld world;
-  MapResolver resolver;
+  FileResolver resolver;
 
   DataFileResult Parse(const std::string& text) { return DataFile::Parse(text, "t.json", &resolver); }
 
@@ -161,6 +177,140 @@ TEST_F(DataFileTest, RefusesABadFileWithOneMessageAndBuildsNothing) {
   EXPECT_EQ(world.logs().size(), 0u);  // the caller writes the message
 }
 
+TEST_F(DataFileTest, RefusesNumbersOutsideTheirFieldsRange) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  const std::string where = "t.json: object 'Level/Stage', field ";
+  const Case cases[] = {
+      {"2^64-1 into an int", Level(R"({"count": 18446744073709551615})"),
+       where + "'Mover.count': the number 18446744073709551615 does not fit an int (-2147483648 to 2147483647)"},
+      {"2^31 into an int", Level(R"({"count": 2147483648})"),
+       where + "'Mover.count': the number 2147483648 does not fit an int (-2147483648 to 2147483647)"},
+      {"-2^31-1 into an int", Level(R"({"count": -2147483649})"),
+       where + "'Mover.count': the number -2147483649 does not fit an int (-2147483648 to 2147483647)"},
+      {"2^63 into a long", Level(R"({"stamp": 9223372036854775808})"),
+       where + "'Mover.stamp': the number 9223372036854775808 does not fit a long (-9223372036854775808 to "
+               "9223372036854775807)"},
+      {"1e39 into a float", Level(R"({"speed": -1e39})"), where + "'Mover.speed': the number -1e+39 does not fit a float"},
+      {"beyond double", Level(R"({"speed": 1e400})"), where + "'Mover.speed': the number 1e400 is out of range"},
+      {"vector component", Level(R"({"offset": [0, 1e39, 0]})"),
+       where + "'Mover.offset[1]': the number 1e+39 does not fit a float"},
+      {"colour component beyond double", Level(R"({"tint": [1, 1, -1e999]})"),
+       where + "'Mover.tint[2]': the number -1e999 is out of range"},
+      {"zero quaternion", Level(R"({"turn": [0, 0, 0, 0]})"), where + "'Mover.turn': a quaternion of length 0 is no rotation"},
+      {"list element in a record", Level(R"({"answers": [{"delays": [0.5, 1e39]}]})"),
+       where + "'Mover.answers[0].delays[1]': the number 1e+39 does not fit a float"},
+      {"beyond double in a record", Level(R"({"answers": [{"text": "a"}, {"delays": [1, 2, 3e999]}]})"),
+       where + "'Mover.answers[1].delays[2]': the number 3e999 is out of range"},
+      {"beyond double in the transform", R"({"kind": "template", "root": {"name": "Level", "transform": {"position": [0, 1e400, 0]}}})",
+       "t.json: object 'Level', field 'transform.position[1]': the number 1e400 is out of range"},
+      {"beyond double in an asset", R"({"kind": "asset", "type": "Tuning", "fields": {"ids": [1, 1E+400]}})",
+       "t.json: asset Quorvel.Tests.Tuning, field 'ids[1]': the number 1E+400 is out of range"},
+      {"secret beyond int", R"({"kind": "asset", "type": "Tuning", "fields": {"pin": 4294967296}})",
+       "t.json: asset Quorvel.Tests.Tuning, field 'pin': the number does not fit an int (-2147483648 to 2147483647)"},
+      {"secret beyond double", R"({"kind": "asset", "type": "Tuning", "fields": {"pin": 1e400}})",
+       "t.json: asset Quorvel.Tests.Tuning, field 'pin': the number is out of range"},
+      {"beyond double in a scene", R"({"kind": "scene", "objects": [{"name": "A"}, {"name": "B", "components": [
+         {"type": "Mover", "fields": {"speed": 1e400}}]}]})",
+       "t.json: object 'B', field 'Mover.speed': the number 1e400 is out of range"},
+      {"layer index 2^64-1", R"({"kind": "template", "root": {"name": "Level", "layer": 18446744073709551615}})",
+       "t.json: object 'Level', field 'layer': layer index must be 0 to 31, got 18446744073709551615"},
+      {"binding argument beyond int", Level(R"({"onArrive": [{"target": "Level/Stage", "component": "Recorder", "method": "Count", "argument": 4294967296}]})"),
+       where + "'Mover.onArrive[0].argument': expected int, got number 4294967296"},
+  };
+  for (const Case& c : cases) {
+    DataFileResult r = Parse(c.text);
+    EXPECT_EQ(r.error, c.message) << c.name;
+    EXPECT_TRUE(r.content.objects.empty() && !r.content.asset) << c.name;
+  }
+  // The limits themselves still load.
+  DataFileResult edge = Parse(Level(R"({"count": -2147483648, "stamp": -9223372036854775808, "speed": 3.4e38,
+    "offset": [-3.4e38, 0, 3.4e38]})"));
+  ASSERT_TRUE(edge.ok()) << edge.error;
+  const Mover* m = edge.content.objects[0]->children()[0]->GetComponent<Mover>();
+  EXPECT_EQ(m->count, std::numeric_limits<int>::min());
+  EXPECT_EQ(m->stamp, std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(m->speed, 3.4e38f);
+}
+
+// `depth` objects, each the only child of the one before, the last with `leaf` as its members.
+std::string Nested(int depth, const std::string& leaf = "") {
+  std::string text = R"({"kind": "template", "root": )";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+  text += "{" + leaf + "}";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "}";
+}
+
+TEST_F(DataFileTest, RefusesDeepNestingWithoutRecursingIntoIt) {
+  // Nested 100 objects deep (the root is level 1) loads; one more does not,
+  // whether the nesting is shallow enough to be read or far too deep.
+  DataFileResult ok = Parse(Nested(DataFile::kMaxObjectDepth - 1));
+  ASSERT_TRUE(ok.ok()) << ok.error;
+  DataFileResult justTooDeep = Parse(Nested(DataFile::kMaxObjectDepth));
+  EXPECT_EQ(justTooDeep.error,
+            "t.json: object 'N/N/N/N/.../N/N/N/GameObject (101 levels)': objects nested deeper than 100 levels");
+  EXPECT_TRUE(justTooDeep.content.objects.empty());
+  // 20,000 levels stop the reader before any object is built.
+  EXPECT_EQ(Parse(Nested(20000)).error,
+            "t.json: object 'N/N/N/N/.../N/N/N/N (101 levels)': objects nested deeper than 100 levels");
+
+  // JSON values nested past the limit inside a field, or as the whole file.
+  std::string lists = std::string(1000000, '[') + std::string(1000000, ']');
+  DataFileResult field = Parse(Level(R"({"names": )" + lists + "}"));
+  EXPECT_EQ(field.error, "t.json: object 'Level/Stage', field 'Mover.names[0][0][0][0][0][0][0][0][0][0][0]...': "
+                         "values nested deeper than 256 levels");
+  DataFileResult top = Parse(lists);
+  EXPECT_EQ(top.error, "t.json: field '[0][0][0][0][0][0][0][0][0][0][0][0]...': values nested deeper than 256 levels");
+  std::string objects;
+  for (int i = 0; i < 300; ++i) objects += R"({"k": )";
+  objects += "1" + std::string(300, '}');
+  EXPECT_EQ(Parse(objects).error, "t.json: field 'k.k.k.k.k.k.k.k.k.k.k.k...': values nested deeper than 256 levels");
+}
+
+TEST_F(DataFileTest, RefusesOversizedFilesAndLines) {
+  // Exactly the limit (whitespace in lines of 1000 bytes after the value) loads; one byte more does not.
+  std::string big = Level("{}");
+  const std::string blank = std::string(999, ' ') + "\n";
+  while (big.size() + blank.size() <= DataFile::kMaxBytes) big += blank;
+  big += std::string(DataFile::kMaxBytes - big.size(), ' ');
+  EXPECT_TRUE(Parse(big).ok());
+  big += ' ';
+  EXPECT_EQ(Parse(big).error, "t.json: larger than 16777216 bytes, the limit of a data file");
+
+  std::string longLine = Level(R"({"label": ")" + std::string(DataFile::kMaxLineLength, 'x') + R"("})");
+  EXPECT_EQ(Parse(longLine).error, "t.json: line 3 is longer than 65536 bytes, the limit of a data file");
+
+  // Reading stops at the limit: an endless device is refused like a big file.
+  EXPECT_EQ(DataFile::Load("/dev/zero", "zero.json", &resolver).error,
+            "zero.json: larger than 16777216 bytes, the limit of a data file");
+  EXPECT_EQ(DataFile::Load("/", "root.json", &resolver).error, "root.json: cannot be read: it is a folder");
+}
+
+TEST_F(DataFileTest, ReadsObjectsWithManyMembersAndRepeatedKeys) {
+  // A key written twice keeps its first place and its last value.
+  DataFileResult twice = Parse(Level(R"({"speed": 1, "count": 2, "speed": 3})"));
+  ASSERT_TRUE(twice.ok()) << twice.error;
+  EXPECT_EQ(twice.content.objects[0]->children()[0]->GetComponent<Mover>()->speed, 3.0f);
+
+  // Many sibling objects, each found by its path; the first of equal paths wins.
+  std::string children;
+  for (int i = 0; i < 20000; ++i) children += R"({"name": "C)" + std::to_string(i) + "\"},\n";
+  DataFileResult many = Parse(R"({"kind": "template", "root": {"name": "Level", "children": [)" + children +
+                              R"({"name": "C7", "tag": "Second"}], "components": [{"type": "Mover", "fields": {
+                              "waypoints": ["Level/C19999", "Level/C7", "Level/C0"]}}]}})");
+  ASSERT_TRUE(many.ok()) << many.error;
+  GameObject& level = *many.content.objects[0];
+  const Mover* m = level.GetComponent<Mover>();
+  ASSERT_EQ(m->waypoints.size(), 3u);
+  EXPECT_EQ(m->waypoints[0]->gameObject().name(), "C19999");
+  EXPECT_EQ(&m->waypoints[1]->gameObject(), level.children()[7].get());
+  EXPECT_EQ(m->waypoints[1]->gameObject().tag(), "Untagged");
+}
+
 TEST_F(DataFileTest, AssetReferencesResolveThroughTheResolver) {
   DataFileResult prefab = Parse(Level("{}"));
   ASSERT_TRUE(prefab.ok()) << prefab.error;
@@ -198,6 +348,177 @@ TEST_F(DataFileTest, AssetReferencesResolveThroughTheResolver) {
   DataFileResult noResolver = DataFile::Parse(R"({"kind": "asset", "type": "Tuning", "fields": {"prefab": "prefab:x"}})",
                                               "t.json", nullptr);
   EXPECT_EQ(noResolver.error, "t.json: asset Quorvel.Tests.Tuning, field 'prefab': asset references cannot be loaded here ('prefab:x')");
+}
+
+TEST_F(DataFileTest, ListsEveryErrorOfAFileInFileOrder) {
+  DataFileResult r = Parse(R"({"kind": "template", "root": {"name": "Level", "children": [
+    {"name": "Stage", "components": [
+      {"type": "Mover", "fields": {"speed": "fast", "count": 2, "target": "Level/Missing"}},
+      {"type": "Nope"},
+      {"type": "Recorder"}]},
+    {"name": "Side", "nmae": "x"},
+    {"name": "Back", "components": [{"type": "Mover", "fields": {"sped": 1}}]}]}})");
+  EXPECT_FALSE(r.ok());
+  const std::vector<std::string> expected = {
+      "t.json: object 'Level/Stage', field 'Mover.speed': expected float, got string \"fast\"",
+      "t.json: object 'Level/Stage', field 'components[1].type': unknown component type 'Nope'",
+      "t.json: object 'Level/Side', field 'nmae': unknown key",
+      "t.json: object 'Level/Back', field 'Mover.sped': unknown field of Quorvel.Tests.Mover",
+      "t.json: object 'Level/Stage', field 'Mover.target': no object at path 'Level/Missing' in this file",
+  };
+  EXPECT_EQ(r.errors, expected);
+  EXPECT_EQ(r.error, expected.front());
+  EXPECT_TRUE(r.content.objects.empty());
+
+  // A file with a great many errors lists the first hundred and counts the rest.
+  std::string many = R"({"kind": "asset", "type": "Tuning", "fields": {"ids": [)";
+  for (int i = 0; i < 150; ++i) many += std::string(i ? ", " : "") + "\"x\"";
+  DataFileResult lots = Parse(many + "]}}");
+  EXPECT_EQ(lots.errors.size(), 1u) << "a list stops at its first bad element";
+  std::string fields = R"({"kind": "template", "root": {"name": "L", "components": [)";
+  for (int i = 0; i < 150; ++i) fields += std::string(i ? ", " : "") + R"({"type": "Nope"})";
+  DataFileResult capped = Parse(fields + "]}}");
+  ASSERT_EQ(capped.errors.size(), 101u);
+  EXPECT_EQ(capped.errors.back(), "t.json: 50 more errors not shown");
+}
+
+TEST_F(DataFileTest, RequiredFieldsMustBeWrittenAndNotNull) {
+  auto anchor = [](const std::string& fields) {
+    return R"({"kind": "template", "root": {"name": "Level", "children": [{"name": "Hook", "components": [
+      {"type": "Anchor")" + fields + "}]}]}}";
+  };
+  DataFileResult good = Parse(anchor(R"(, "fields": {"target": "Level", "links": [{"name": "a"}]})"));
+  ASSERT_TRUE(good.ok()) << good.error;
+
+  const std::string where = "t.json: object 'Level/Hook', field ";
+  struct Case {
+    std::string fields;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"", {where + "'Anchor.target': missing (a required field)"}},
+      {R"(, "fields": {"reach": 2})", {where + "'Anchor.target': missing (a required field)"}},
+      {R"(, "fields": {"target": null})", {where + "'Anchor.target': null, but the field is required"}},
+      {R"(, "fields": {"target": "Level", "links": [{"name": "a"}, {"weight": 2}]})",
+       {where + "'Anchor.links[1].name': missing (a required field)"}},
+      {R"(, "fields": {"reach": "far"})",
+       {where + "'Anchor.reach': expected float, got string \"far\"", where + "'Anchor.target': missing (a required field)"}},
+  };
+  for (const Case& c : cases) {
+    DataFileResult r = Parse(anchor(c.fields));
+    EXPECT_EQ(r.errors, c.errors) << c.fields;
+    EXPECT_TRUE(r.content.objects.empty()) << c.fields;
+  }
+}
+
+TEST_F(DataFileTest, AnOmitUnloadableListLeavesOutEntriesThatCannotBeLoaded) {
+  GameObject first("First"), third("Third");
+  resolver.assets["prefab:levels/first"] = &first;
+  resolver.assets["prefab:levels/third"] = &third;
+  DataFileResult r = Parse(R"({"kind": "asset", "type": "Tuning", "fields": {
+    "stages": ["prefab:levels/first", "prefab:levels/broken", "prefab:levels/third", "prefab:levels/gone"]}})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  auto* tuning = dynamic_cast<Tuning*>(r.content.asset.get());
+  ASSERT_NE(tuning, nullptr);
+  ASSERT_EQ(tuning->stages.size(), 2u);
+  EXPECT_EQ(tuning->stages[0].Get(), &first);
+  EXPECT_EQ(tuning->stages[1].Get(), &third);
+  const std::vector<std::string> omitted = {
+      "t.json: asset Quorvel.Tests.Tuning, field 'stages[1]': cannot load 'prefab:levels/broken': no such asset (left out)",
+      "t.json: asset Quorvel.Tests.Tuning, field 'stages[3]': cannot load 'prefab:levels/gone': no such asset (left out)",
+  };
+  EXPECT_EQ(r.omitted, omitted);
+
+  // Other faults of such a list still refuse the file: a path, a value of
+  // the wrong kind, a loaded asset of the wrong type.
+  resolver.assets["asset:levels/tuning"] = tuning;
+  for (const char* stages : {R"(["Level"])", R"([3])", R"(["asset:levels/tuning"])"}) {
+    DataFileResult bad = Parse(std::string(R"({"kind": "asset", "type": "Tuning", "fields": {"stages": )") + stages + "}}");
+    EXPECT_FALSE(bad.ok()) << stages;
+    EXPECT_TRUE(bad.omitted.empty()) << stages;
+  }
+}
+
+TEST_F(DataFileTest, InstancesCopyTheirTemplateWithOverridesAtAnyDepth) {
+  // A mark with a mover aiming at its own child; a stage holding two marks,
+  // one of them changed; a level holding the stage, changing both a
+  // stage's and a nested mark's values.
+  resolver.files["parts/mark"] = R"({"kind": "template", "root": {"name": "Mark", "components": [
+    {"type": "Mover", "fields": {"speed": 1, "target": "Mark/Tip", "label": "mark",
+     "onArrive": [{"target": "Mark", "component": "Recorder", "method": "Say", "argument": "Mark/Tip"}]}},
+    {"type": "Recorder"}], "children": [{"name": "Tip", "transform": {"position": [0, 1, 0]}}]}})";
+  resolver.files["parts/stage"] = R"({"kind": "template", "root": {"name": "Stage", "children": [
+    {"instance": "parts/mark", "name": "Left"},
+    {"instance": "parts/mark", "name": "Right", "overrides": {"": {"Mover.speed": 2}, "Tip": {"transform": {"position": [0, 3, 0]}}}}]}})";
+  DataFileResult r = Parse(R"({"kind": "template", "root": {"name": "Level", "children": [
+    {"instance": "parts/stage", "overrides": {
+      "Left": {"active": false, "Mover.partner": "Level/Stage/Right", "children": [{"name": "Flag"}]},
+      "Right/Tip": {"tag": "Finish"}}}]}})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  GameObject& stage = *r.content.objects[0]->children()[0];
+  ASSERT_EQ(stage.name(), "Stage");
+  ASSERT_EQ(stage.children().size(), 2u);
+  GameObject& left = *stage.children()[0];
+  GameObject& right = *stage.children()[1];
+  EXPECT_EQ(left.name(), "Left");
+  EXPECT_FALSE(left.activeSelf());
+  ASSERT_EQ(left.children().size(), 2u);
+  EXPECT_EQ(left.children()[1]->name(), "Flag");
+  auto* leftMover = left.GetComponent<Mover>();
+  auto* rightMover = right.GetComponent<Mover>();
+  EXPECT_EQ(leftMover->speed, 1.0f);
+  EXPECT_EQ(rightMover->speed, 2.0f);
+  EXPECT_EQ(leftMover->label, "mark");
+  // The template's own paths point into each copy; the level's into the level.
+  EXPECT_EQ(leftMover->target.Get(), &left.children()[0]->transform());
+  EXPECT_EQ(rightMover->target.Get(), &right.children()[0]->transform());
+  EXPECT_EQ(leftMover->partner.Get(), rightMover);
+  EXPECT_EQ(rightMover->onArrive.bindings[0].target.Get(), &right);
+  EXPECT_EQ(right.children()[0]->transform().localPosition(), Vector3(0, 3, 0));
+  EXPECT_EQ(right.children()[0]->tag(), "Finish");
+  EXPECT_EQ(left.children()[0]->transform().localPosition(), Vector3(0, 1, 0));
+}
+
+TEST_F(DataFileTest, RefusesBadInstancesNamingTheChainOfACycle) {
+  resolver.files["parts/mark"] = R"({"kind": "template", "root": {"name": "Mark", "components": [{"type": "Mover"}],
+    "children": [{"name": "Tip"}]}})";
+  resolver.files["parts/a"] = R"({"kind": "template", "root": {"name": "A", "children": [{"instance": "parts/b"}]}})";
+  resolver.files["parts/b"] = R"({"kind": "template", "root": {"instance": "parts/a"}})";
+  resolver.files["parts/scene"] = R"({"kind": "scene", "objects": []})";
+  auto level = [](const std::string& instance) {
+    return R"({"kind": "template", "root": {"name": "Level", "children": [)" + instance + "]}}";
+  };
+  const std::string at = "t.json: object 'Level/Mark', field ";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {level(R"({"instance": "parts/a"})"),
+       "t.json: object '(parts/a)', field 'instance': template instances form a cycle: parts/a -> parts/b -> parts/a"},
+      {R"({"kind": "template", "root": {"instance": "t"}})",
+       "t.json: object '(t)', field 'instance': template instances form a cycle: t -> t"},
+      {level(R"({"instance": "parts/none", "name": "Mark"})"),
+       at + "'instance': cannot instance 'parts/none': no such template"},
+      {level(R"({"instance": "parts/scene", "name": "Mark"})"),
+       at + "'instance': cannot instance 'parts/scene': parts/scene.json is not a template with a root object"},
+      {level(R"({"instance": "parts/mark", "overrides": {"Nose": {"active": false}}})"),
+       at + "'overrides.Nose': no object 'Nose' below 'Level/Mark' in template parts/mark"},
+      {level(R"({"instance": "parts/mark", "overrides": {"Tip": {"Mover.speed": 2}}})"),
+       at + "'overrides.Tip.Mover.speed': object 'Level/Mark/Tip' has no Quorvel.Tests.Mover component"},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.sped": 2}}})"),
+       at + "'overrides.\"\".Mover.sped': unknown field of Quorvel.Tests.Mover"},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.speed": "fast"}}})"),
+       at + "'Mover.speed': expected float, got string \"fast\""},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"colour": 2}}})"),
+       at + "'overrides.\"\".colour': unknown change (active, tag, layer, transform, children, components or Type.field)"},
+      {level(R"({"instance": "parts/mark", "children": []})"), "t.json: object 'Level/(parts/mark)', field 'children': unknown key"},
+  };
+  for (const Case& c : cases) {
+    DataFileResult r = Parse(c.text);
+    EXPECT_EQ(r.error, c.message) << c.text;
+    EXPECT_TRUE(r.content.objects.empty());
+  }
 }
 
 TEST_F(DataFileTest, AReferenceInsideATemplateResolvesInsideEachClone) {

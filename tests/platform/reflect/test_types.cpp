@@ -23,6 +23,17 @@ QUORVEL_TYPE(FastMover, "Quorvel.Tests.FastMover") {
   QUORVEL_FIELDS(type, boost);
 }
 
+QUORVEL_TYPE(Link, "Quorvel.Tests.Link") {
+  QUORVEL_REQUIRED_FIELDS(type, name);
+  QUORVEL_FIELDS(type, weight);
+}
+
+QUORVEL_TYPE(Anchor, "Quorvel.Tests.Anchor") {
+  QUORVEL_REQUIRED_FIELDS(type, target);
+  type.Field("reach", &Anchor::reach).Unit("m");
+  QUORVEL_FIELDS(type, links);
+}
+
 QUORVEL_TYPE(Recorder, "Quorvel.Tests.Recorder") {
   type.Method("Ping", &Recorder::Ping)
       .Method("Count", &Recorder::Count)
@@ -64,7 +75,11 @@ QUORVEL_TYPE(PlainStatics, "Quorvel.Tests.PlainStatics") {
   type.StaticClass().StaticField("Value", &PlainStatics::Value);
 }
 
-QUORVEL_TYPE(Tuning, "Quorvel.Tests.Tuning") { QUORVEL_FIELDS(type, level, gravity, prefab, mover, ids); }
+QUORVEL_TYPE(Tuning, "Quorvel.Tests.Tuning") {
+  QUORVEL_FIELDS(type, level, gravity, prefab, mover, ids);
+  type.Field("pin", &Tuning::pin).Secret();
+  type.Field("stages", &Tuning::stages).OmitUnloadable();
+}
 
 }  // namespace reflect_test
 

@@ -15,6 +15,18 @@
 
 namespace reflect_test {
 
+// Required fields: `target`, and `name` in each link.
+struct Link {
+  std::string name;
+  int weight = 1;
+};
+class Anchor : public engine::Component {
+ public:
+  engine::Ref<engine::Transform> target;
+  float reach = 1.0f;  // metres
+  std::vector<Link> links;
+};
+
 // Every call a test type receives, in order: "Recorder.Ping", "Recorder.Count 3".
 std::vector<std::string>& Calls();
 
@@ -132,6 +144,8 @@ class Tuning : public engine::Asset {
   engine::Ref<engine::GameObject> prefab;
   engine::Ref<Mover> mover;
   std::vector<int> ids;
+  int pin = 0;  // a secret: messages never show its value
+  std::vector<engine::Ref<engine::GameObject>> stages;  // entries that cannot be loaded are left out
 };
 
 }  // namespace reflect_test

@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/reflect/type_builder.h"
+#include "platform/reflect/type_catalogue.h"
 #include "tests/platform/reflect/test_types.h"
 #include "tests/support/test_world.h"
 
@@ -109,7 +110,10 @@ TEST(TypeRegistry, StaticFieldsRoundTripThroughTheVariable) {
   EXPECT_FALSE(label->SetValue(Variant(3)));
   EXPECT_FALSE(steps->SetValue(Variant(std::vector<Variant>{1.0, "x"})));
   EXPECT_FALSE(mood->SetValue(Variant("Sad")));
+  EXPECT_FALSE(ratio->SetValue(Variant(1e39)));  // beyond float
+  EXPECT_FALSE(mood->SetValue(Variant(std::int64_t{1} << 40)));  // beyond the enum's int
   EXPECT_EQ(RemoteValues::Ratio, 0.5f);
+  EXPECT_EQ(RemoteValues::DefaultMood, Mood::Happy);
   EXPECT_EQ(RemoteValues::Steps, saved);
   EXPECT_TRUE(ratio->SetValue(Variant(2)));  // an integer fits a float
   EXPECT_EQ(RemoteValues::Ratio, 2.0f);
@@ -276,3 +280,20 @@ TEST(TypeRegistry, MethodsByNameWithOneArgumentOfEachKind) {
 }
 
 }  // namespace
+
+TEST(TypeCatalogue, ListsFieldsWithTypeUnitDefaultAndRequiredAndEnumValues) {
+  testing_support::TestWorld world;
+  const std::string catalogue = engine::TypeCatalogue();
+  for (const char* line : {
+           "### Quorvel.Tests.Anchor (component)\n\n| field | type | unit | default | required |\n|---|---|---|---|---|\n"
+           "| `enabled` | bool |  | true |  |\n| `target` | Transform reference |  | null | yes |\n",
+           "| `reach` | float | m | 1 |  |\n",
+           "### Quorvel.Tests.Link (record)\n",
+           "| `name` | string |  | \"\" | yes |\n",
+           "### Quorvel.Tests.Mood (enum)\n\n`Calm`, `Happy`, `Angry`\n",
+           "| `pin` | int |  | (secret) |  |\n",
+       })
+    EXPECT_NE(catalogue.find(line), std::string::npos) << line;
+  // Read-only fields are not written by data files: not listed.
+  EXPECT_EQ(catalogue.find("`version`"), std::string::npos);
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,6 +15,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/program_cache.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_system.h"
 #include "tests/platform/render/graphics_fixture.h"
@@ -325,6 +329,72 @@ TEST_F(RenderTest, CustomShaderReadsNamedInputs) {
   EXPECT_NEAR(c.r, 0.5f, 0.01f);
   EXPECT_NEAR(c.g, 0.25f, 0.01f);
   EXPECT_NEAR(c.b, 0.5f, 0.01f);
+}
+
+// A program linked from the cache draws like the compiled one; damaged or
+// unwritable cache files fall back to compiling.
+TEST_F(RenderTest, ProgramsLinkFromTheirStoredBinaryAndFallBackToCompiling) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("program-cache-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  engine::ProgramCache::SetDirectory(dir);
+  struct Restore {
+    fs::path dir;
+    ~Restore() {
+      engine::ProgramCache::SetDirectory({});
+      fs::remove_all(dir);
+    }
+  } restore{dir};
+  if (!engine::ProgramCache::IsUsable()) GTEST_SKIP() << "the GL offers no program binary formats";
+
+  engine::ShaderDesc desc;
+  desc.vertexSource = "void main() { gl_Position = qv_MatrixVP * qv_ObjectToWorld * vec4(qv_Position, 1.0); }";
+  desc.fragmentSource = "uniform vec4 _Tint;\nvoid main() { qv_FragColor = vec4(_Tint.rgb, 1.0); } // " +
+                        dir.filename().string();
+  GameObject& cube = engine::CreatePrimitive(PrimitiveType::Cube);
+  cube.transform().SetPosition({0, 0, 3});
+  auto centre = [&](const char* name) {
+    auto material = std::make_shared<engine::Material>(engine::Shader::Register(name, desc));
+    material->SetColor("_Tint", Color{0.25f, 0.5f, 1, 1});
+    cube.GetComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    return Frame().Pixel(kWidth / 2, kHeight / 2);
+  };
+  auto expectTint = [](Color c) {
+    EXPECT_NEAR(c.r, 0.25f, 0.01f);
+    EXPECT_NEAR(c.g, 0.5f, 0.01f);
+    EXPECT_NEAR(c.b, 1.0f, 0.01f);
+  };
+  const int loaded = engine::ProgramCache::loadedCount(), stored = engine::ProgramCache::storedCount();
+
+  expectTint(centre("Test/CachedFirst"));  // compiled, then stored
+  EXPECT_EQ(engine::ProgramCache::storedCount(), stored + 1);
+  EXPECT_EQ(engine::ProgramCache::loadedCount(), loaded);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);  // no temporary file left behind
+
+  expectTint(centre("Test/CachedAgain"));  // the same sources: linked from the file
+  EXPECT_EQ(engine::ProgramCache::loadedCount(), loaded + 1);
+  EXPECT_EQ(engine::ProgramCache::storedCount(), stored + 1);
+
+  const std::string damages[] = {"", "QVPB", std::string(4096, '\x5a')};
+  for (const std::string& damage : damages) {
+    SCOPED_TRACE("a cache file of " + std::to_string(damage.size()) + " bytes");
+    std::ofstream(files[0], std::ios::binary | std::ios::trunc) << damage;
+    const int storedBefore = engine::ProgramCache::storedCount();
+    expectTint(centre("Test/CachedDamaged"));  // compiled again and stored afresh
+    EXPECT_EQ(engine::ProgramCache::storedCount(), storedBefore + 1);
+    EXPECT_EQ(engine::ProgramCache::loadedCount(), loaded + 1);
+  }
+
+  // A directory that cannot be made: compiled each time, one warning.
+  std::ofstream(dir / "plain-file") << "x";
+  engine::ProgramCache::SetDirectory(dir / "plain-file" / "cache");
+  desc.fragmentSource += " unwritable";
+  expectTint(centre("Test/CachedUnwritable"));
+  desc.fragmentSource += " again";
+  expectTint(centre("Test/CachedUnwritable2"));
+  EXPECT_EQ(tw.CountLogs("ProgramCache: cannot create"), 1);
 }
 
 TEST_F(RenderTest, MeshBuiltByCodeIsDrawnAndFollowsEdits) {

@@ -341,6 +341,19 @@ TEST_F(Routines, HostDestroyedOrDeactivatedStopsItsRoutines) {
       {"object deactivated", [](Host& h) { h.gameObject().SetActive(false); }, 3, false},
       {"parent deactivated", [](Host& h) { h.transform().parent()->gameObject().SetActive(false); }, 3, false},
       {"component disabled", [](Host& h) { h.SetEnabled(false); }, 6, true},
+      {"deactivated and reactivated between resumes",
+       [](Host& h) {
+         h.gameObject().SetActive(false);
+         h.gameObject().SetActive(true);
+       },
+       6, true},
+      {"moved under an inactive parent",
+       [](Host& h) {
+         GameObject& sleeper = GameObject::Create("sleeper");
+         sleeper.SetActive(false);
+         h.transform().SetParent(&sleeper.transform());
+       },
+       3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,6 +371,54 @@ TEST_F(Routines, HostDestroyedOrDeactivatedStopsItsRoutines) {
     EXPECT_EQ(steps, c.steps);
     h.Stop();
   }
+}
+
+Routine DeactivateNextFrame(GameObject* victim) {
+  co_await NextFrame{};
+  victim->SetActive(false);
+}
+
+TEST_F(Routines, AHostDeactivatedByAnEarlierRoutineIsNotResumedInThatPhase) {
+  Host& first = NewHost("first");
+  Host& second = NewHost("second");
+  bool alive = false;
+  int steps = 0;
+  StartRoutine(first, DeactivateNextFrame(&second.gameObject()));
+  RoutineHandle victim = StartRoutine(second, Guarded(&alive, &steps));
+  world.Step();
+  EXPECT_EQ(steps, 1);
+  EXPECT_FALSE(victim.IsRunning());
+  EXPECT_FALSE(alive);
+}
+
+Routine Ticker(std::string name) {
+  for (;;) {
+    Log(name);
+    co_await NextFrame{};
+  }
+}
+
+Routine Spawner(Host* host) {
+  Log("A");
+  co_await NextFrame{};
+  Log("A");
+  StartRoutine(*host, Ticker("B"));
+  co_await WaitForSeconds{0};
+  for (;;) {
+    Log("A");
+    co_await NextFrame{};
+  }
+}
+
+// Routines resume in the order their waits began, also when a resumed
+// routine starts another or changes the kind of its wait.
+TEST_F(Routines, ResumeOrderFollowsTheOrderTheWaitsBegan) {
+  Host& host = NewHost();
+  StartRoutine(host, Spawner(&host));
+  StartRoutine(host, Ticker("X"));
+  world.Step(3);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A 0", "X 0", "A 1", "B 1", "X 1", "B 2", "A 2", "X 2", "B 3", "A 3",
+                                             "X 3"}));
 }
 
 TEST_F(Routines, StartingOnAnInactiveHostIsRefused) {

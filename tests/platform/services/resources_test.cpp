@@ -135,7 +135,7 @@ TEST_F(ResourcesTest, BadFilesAreReportedOnceWithTheNestedFileNamed) {
             1);
 
   EXPECT_EQ(Resources::Load<GameObject>("loop_a"), nullptr);
-  EXPECT_EQ(world.CountLogs("cannot load 'prefab:loop_a': it refers back to itself"), 1);
+  EXPECT_EQ(world.CountLogs("cannot load 'prefab:loop_a': the files refer to each other in a cycle: loop_a -> loop_b -> loop_a"), 1);
   EXPECT_EQ(world.CountLogs(LogType::Error), 3);
 }
 

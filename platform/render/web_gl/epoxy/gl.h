@@ -13,5 +13,8 @@ inline void glDrawBuffer(GLenum buffer) { glDrawBuffers(1, &buffer); }
 // ES binds a shader's single output to location 0 by itself.
 inline void glBindFragDataLocation(GLuint, GLuint, const char*) {}
 
+// WebGL2 keeps no program binaries: no extension is ever reported.
+inline bool epoxy_has_gl_extension(const char*) { return false; }
+
 // The context version as major * 10 + minor: WebGL2 is ES 3.0.
 inline int epoxy_gl_version() { return 30; }

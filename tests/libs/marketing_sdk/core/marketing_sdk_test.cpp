@@ -22,15 +22,25 @@ TEST(MarketingSDK, StartsUpInOrderOnALaunchWithNetwork) {
   f.world.StepSeconds(1.2f);
   std::vector<std::string> lines;
   for (const std::string& line : f.Lines("[Quorvel-")) lines.push_back(Body(line));
+  const std::string startHour = AnalyticsManager::YyMMddHH(MarketingSDK::UtcNowTicks());
   const std::vector<std::string> expected = {
+      "App Tracking Manager created. | .ctor",
       "Ad Manager created. | .ctor",
+      "Creating analytics platform with name Quorvel.MarketingSDK.Dummy.Analytics.DummyAnalyticsPlatform. | .ctor",
+      "Analytics Manager created. | .ctor",
       "Remote Config Manager created. | .ctor",
+      "GDPR Controller created with saved GDPR consent status None. | .ctor",
       "Marketing SDK created with Version 2.0.0. | Awake",
       "Started Marketing SDK initialization. | SDKInitialize",
+      "Initializing App Tracking Manager. | Initialize",
       "Started checking internet connection. | CheckInternetAndStartSDK",
       "Internet connection exists. | CheckInternetAndStartSDK",
       "Starting GDPR consent check procedure. | OnInternetConnectionValidated",
+      "No geolocation address is set; consent counts as not required for this run. | StartConsentCheck",
       "GDPR consent check procedure completed with result NotRequired. | GDPRController_OnConsentCheckFinished",
+      "Initializing Analytics Manager. | Initialize",
+      "Analytics event 'FirstSession' | DummyAnalyticsPlatform",
+      "Analytics user property 'FirstSessionStartTime' = '" + startHour + "' | DummyAnalyticsPlatform",
       "Initializing Ad Manager. | Initialize",
       "Loading banner ad. | LoadBanner",
       "Loading interstitial ad. | LoadInterstitial",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "libs/marketing_sdk/core/privacy_policy_panel.h"
+
 #include "libs/marketing_sdk/core/ad_platform_base.h"
 #include "libs/marketing_sdk/core/dummy_ad_views.h"
 #include "libs/marketing_sdk/core/generic_utilities.h"
@@ -27,6 +29,9 @@ TEST(Settings, TheShippedAssetUsesThePlaceholdersAndTheirViews) {
   EXPECT_NE(settings->DummyBannerAdPrefab.Get(), nullptr);
   EXPECT_NE(settings->DummyInterstitialAdPrefab.Get(), nullptr);
   EXPECT_NE(settings->DummyRewardedAdPrefab.Get(), nullptr);
+  EXPECT_NE(settings->PrivacyPolicyPanelPrefab.Get(), nullptr);
+  EXPECT_EQ(settings->AppTrackingPlatformTypeName, "Quorvel.MarketingSDK.Dummy.AppTracking.DummyAppTrackingPlatform");
+  EXPECT_TRUE(settings->GeolocationURL.empty()) << "runs of this build make no outside request";
   EXPECT_TRUE(settings->sdkConfigs.MediationSdkKey.empty()) << "keys are per-game configuration, none ship";
   EXPECT_EQ(world.CountLogs(engine::LogType::Error), 0);
 }
@@ -42,6 +47,8 @@ TEST(Settings, ANewAssetStartsWithTheCodeDefaults) {
   EXPECT_FALSE(s.DiscardConsentPanel);
   EXPECT_FALSE(s.DontShowATTPreInformPanel);
   EXPECT_EQ(s.ATTDescriptionText, "This ensures your app stays free and the ads you will see are personalized.");
+  EXPECT_EQ(s.GeolocationURL.rfind("https://", 0), 0u);
+  EXPECT_TRUE(s.DummyAnalyticsFileName.empty());
 }
 
 // A loader error inside a secret field names the field but never shows the value.

@@ -1,0 +1,34 @@
+#include "libs/ui_widgets/generic_button.h"
+
+#include "platform/core/time.h"
+#include "platform/reflect/type_builder.h"
+#include "platform/ui/ui_image.h"
+
+using namespace engine;
+
+namespace Quorvel::UI::Widgets {
+
+void GenericButton::Awake() {
+  Button::Awake();
+  _press.Remember(transform());
+  if (interactable() && !_originalImageSprite)
+    if (UIImage* target = image()) _originalImageSprite = target->sprite();
+}
+
+void GenericButton::DoStateTransition(SelectionState state, bool instant) {
+  UIImage* target = image();
+  if (!_originalImageSprite && target) _originalImageSprite = target->sprite();
+  _press.OnState(state, instant, transform());
+  if (!target) return;
+  Sprite* disabled = spriteState.disabledSprite.Get();
+  target->SetSprite(state == SelectionState::Disabled && disabled ? disabled : _originalImageSprite.Get());
+}
+
+void GenericButton::Update() { _press.Step(Time::deltaTime(), transform()); }
+
+QUORVEL_TYPE(GenericButton, "Quorvel.UI.Widgets.GenericButton") {
+  type.Base<Button>();
+  type.Method("UpdateScaleFactor", &GenericButton::UpdateScaleFactor);
+}
+
+}  // namespace Quorvel::UI::Widgets
