@@ -62,6 +62,14 @@ target_link_libraries(quorvel_bullet INTERFACE
   "${QUORVEL_WEB_PREFIX}/lib/libBulletDynamics.a" "${QUORVEL_WEB_PREFIX}/lib/libBulletCollision.a"
   "${QUORVEL_WEB_PREFIX}/lib/libLinearMath.a")
 
+# No FFmpeg for the web: app/ asks for it by pkg-config, and gets an empty
+# target; web/no_video.cpp stands in for the video writer (see below).
+macro(pkg_check_modules prefix)
+  if(NOT TARGET PkgConfig::${prefix})
+    add_library(PkgConfig::${prefix} INTERFACE IMPORTED GLOBAL)
+  endif()
+endmacro()
+
 # quorvel_web_finish(): after every module is added. Leaves out the sources
 # that have a web counterpart and links the game as a page's script:
 # WebGL2, the assets preloaded at /assets, IndexedDB for the store.
@@ -70,6 +78,11 @@ function(quorvel_web_finish)
     ${CMAKE_SOURCE_DIR}/platform/services/xdg_open_launcher.cpp
     DIRECTORY ${CMAKE_SOURCE_DIR}/platform/services PROPERTY HEADER_FILE_ONLY ON)
   target_sources(platform_render PRIVATE ${CMAKE_SOURCE_DIR}/web/stb_implementations.c)
+  if(TARGET app_video)
+    set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/video_writer.cpp ${CMAKE_SOURCE_DIR}/app/sound_track.cpp
+      DIRECTORY ${CMAKE_SOURCE_DIR}/app PROPERTY HEADER_FILE_ONLY ON)
+    target_sources(app_video PRIVATE ${CMAKE_SOURCE_DIR}/web/no_video.cpp)
+  endif()
   if(TARGET quorvel-game)
     set(page_dir "${CMAKE_SOURCE_DIR}/build/web")
     set_target_properties(quorvel-game PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${page_dir}")
