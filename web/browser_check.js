@@ -138,9 +138,8 @@ async function main() {
     await log.wait(/^storage: flushed/, 'a flush of the browser storage');
     console.log('autoplay: level ' + first + ' finished, storage flushed');
 
-    // 3. After a reload the next level is the one played.
+    // 3. After a reload (a new page of the same origin) the next level is the one played.
     log.clear();
-    await page.reload();
     await page.goto(base + '?trace=1&input=' + encodeURIComponent(tapPlay));
     const kept = Number(level.exec(await log.wait(level, 'level line after the reload'))[1]);
     if (log.lines.some((l) => /keeps no storage/.test(l.text))) throw new Error('the page says it has no storage');
