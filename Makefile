@@ -43,3 +43,16 @@ bench: deps
 
 clean:
 	rm -rf build
+
+# The game for the browser: build/web/index.html with quorvel-game.{js,wasm,data}.
+# scripts/install-web-deps installs emscripten and builds the libraries once.
+WEB_PORT ?= 8080
+.PHONY: web web-serve
+web:
+	@scripts/install-web-deps
+	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+# Serves build/web on 127.0.0.1 only: http://127.0.0.1:$(WEB_PORT)/
+web-serve: web
+	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1

@@ -1,6 +1,8 @@
 #include "app/input_script_writer.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/input/input_system.h"
@@ -11,8 +13,18 @@ namespace {
 
 std::string Number(float v) {
   char text[32];
+#ifdef __EMSCRIPTEN__
+  // The web's C++ library has no floating-point to_chars: the shortest %g
+  // text that reads back as the same float.
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(text, nullptr) == v) break;
+  }
+  return text;
+#else
   auto [end, ec] = std::to_chars(text, text + sizeof text, v);
   return ec == std::errc() ? std::string(text, end) : std::string("0");
+#endif
 }
 
 }  // namespace

@@ -36,6 +36,10 @@
 #include "platform/window/display.h"
 #include "platform/services/player_prefs.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 // Writes every frame of a headless run, and the recording mode's sound
@@ -153,6 +157,23 @@ int RunGame(const app::Options& options) {
   // The first 60 frames warm up (first uses of text, pools, caches).
   app::FrameStats stats(60);
   app::LoadWatch loads;
+#ifdef __EMSCRIPTEN__
+  // The page runs one frame per animation frame; main does not return, so
+  // its locals live on for the rest of the page.
+  struct Loop {
+    engine::Display& display;
+    engine::World& world;
+    float fixedDelta, frameTime;
+  } loop{display, world, fixedDelta, frameTime};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto& l = *static_cast<Loop*>(arg);
+        l.display.PollEvents();
+        l.world.Step(l.fixedDelta > 0 ? l.fixedDelta : l.frameTime);
+        l.frameTime = l.display.Present();
+      },
+      &loop, 0, true);
+#endif
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     const auto start = std::chrono::steady_clock::now();
     const std::int64_t allocations = app::HeapAllocations();
@@ -238,10 +259,19 @@ int main(int argc, char** argv) {
   if (options.checkData) return app::CheckData(options.checkDataDir);
   if (options.listTypes) return app::ListTypes();
   engine::Application::SetHeadless(options.headless);
+#ifdef __EMSCRIPTEN__
+  setenv("QUORVEL_ASSETS", "/assets", 1);  // where the page's data file is mounted
+#endif
   // Headless runs are silent: the game's sounds play into SDL's dummy driver.
   if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
+#ifdef __EMSCRIPTEN__
+  if (!engine::BrowserStorage::Available())
+    engine::Debug::LogWarning("Saved progress: this browser keeps no storage for the page; progress lasts until it is closed");
+  const std::filesystem::path dataDir = engine::BrowserStorage::kDataDir;
+#else
   const std::filesystem::path dataDir =
       options.dataDir.empty() ? engine::PlayerPrefs::DefaultDataDir() : std::filesystem::path(options.dataDir);
+#endif
   engine::PlayerPrefs::Open(dataDir);
   // Linked shader programs are kept next to the store, so later starts skip compiling them.
   engine::ProgramCache::SetDirectory(dataDir / "program-cache");

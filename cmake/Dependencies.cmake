@@ -1,4 +1,9 @@
 # Third-party libraries, all from Debian packages installed by scripts/install-deps.
+# The web build defines the same targets in cmake/Web.cmake.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)

@@ -1,6 +1,9 @@
 #include "libs/video_recording/audio_schedule.h"
 
 #include <charconv>
+#include <type_traits>
+#include <string>
+#include <cstdlib>
 #include <cmath>
 
 namespace Quorvel::Creative::VideoRecording {
@@ -17,8 +20,22 @@ template <class T>
 bool ParseWhole(std::string_view s, T& out) {
   if (s.empty()) return false;
   const char* end = s.data() + s.size();
+#ifdef __EMSCRIPTEN__
+  // The web's C++ library has no floating-point from_chars.
+  if constexpr (std::is_floating_point_v<T>) {
+    if (s[0] == '+' || s.find_first_of("xXnNiI") != std::string_view::npos) return false;
+    const std::string text(s);
+    char* stop = nullptr;
+    out = static_cast<T>(std::strtod(text.c_str(), &stop));
+    return stop == text.c_str() + text.size();
+  } else {
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+  }
+#else
   auto [ptr, ec] = std::from_chars(s.data(), end, out);
   return ec == std::errc() && ptr == end;
+#endif
 }
 
 }  // namespace

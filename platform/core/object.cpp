@@ -47,7 +47,13 @@ Registry& TheRegistry() {
 
 namespace detail {
 // Constant-initialised (empty), so objects made by other static initialisers find it ready.
+#ifdef __EMSCRIPTEN__
+// The web's C++ library has no constexpr vector: initialised ahead of every
+// other static initialiser instead.
+__attribute__((init_priority(101))) std::vector<ObjectSlot> g_objectSlots;
+#else
 constinit std::vector<ObjectSlot> g_objectSlots;
+#endif
 constinit std::uint64_t g_lifetimeEpoch = 0;
 ObjectId AllocateObjectId(Object* object) { return TheRegistry().Allocate(object); }
 void BindObjectId(ObjectId id, Object* object) { TheRegistry().slots[id.index].object = object; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -40,8 +41,18 @@ bool ParseInt(std::string_view s, int& out) {
 }
 
 bool ParseFloat(std::string_view s, float& out) {
+#ifdef __EMSCRIPTEN__
+  // The web's C++ library has no floating-point from_chars; strtof reads the
+  // same numbers once a sign of '+' and leading blanks are refused.
+  if (s.empty() || s[0] == '+' || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+  const std::string text(s);
+  char* end = nullptr;
+  out = std::strtof(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(out);
+#else
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+#endif
 }
 
 struct Verb {

@@ -75,6 +75,9 @@ DeviceState& D() {
 // this point mapped until exit avoids both (leak checkers then see that
 // memory as reachable instead of leaked in an unloaded module).
 void KeepLoadedLibrariesMapped() {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser's WebGL is no loaded library
+#endif
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void*) -> int {
         if (info->dlpi_name && *info->dlpi_name) {

@@ -82,7 +82,13 @@ bool IsSampler(GLenum type) {
 
 // The whole text of one stage, as compiled.
 std::string StageSource(GLenum stage, const std::string& body) {
+#ifdef __EMSCRIPTEN__
+  // WebGL2: the same bodies as GLSL ES 3.00, with default precisions.
+  std::string source = "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                       "precision highp sampler2DShadow;\nprecision highp sampler3D;\nprecision highp sampler2DArray;\n";
+#else
   std::string source = "#version 330 core\n";
+#endif
   source += stage == GL_VERTEX_SHADER ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
   source += kPrelude;
   source += body;

@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/services/curl_http_backend.h"
+#include "platform/services/fetch_http_backend.h"
 #include "platform/services/web_address.h"
 
 namespace engine {
@@ -31,7 +32,11 @@ const HttpRequest& HttpGetHandle::request() const {
   return _operation->request;
 }
 
+#ifdef __EMSCRIPTEN__
+Http::Http(World&) : _backend(std::make_unique<FetchHttpBackend>()) {}
+#else
 Http::Http(World&) : _backend(std::make_unique<CurlHttpBackend>()) {}
+#endif
 
 Http::~Http() = default;
 

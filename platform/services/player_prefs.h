@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services/browser_storage.h"
 #include "platform/services/key_value_store.h"
 
 namespace engine {
@@ -47,7 +48,11 @@ class PlayerPrefs {
   static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
   static void DeleteAll() { Store().DeleteAll(); }
   // An idle moment (loading screen, scene change, level end): see KeyValueStore::Checkpoint.
-  static void Checkpoint() { Store().Checkpoint(); }
+  // In the browser the store's file is then flushed to the page's storage.
+  static void Checkpoint() {
+    Store().Checkpoint();
+    BrowserStorage::Flush();
+  }
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/services/web_address.h"
+#include "platform/services/tab_launcher.h"
 #include "platform/services/xdg_open_launcher.h"
 
 namespace engine {
@@ -16,7 +17,11 @@ Web::Web(World&) {
   if (Application::isHeadless())
     _launcher = std::make_unique<LoggingBrowserLauncher>();
   else
+#ifdef __EMSCRIPTEN__
+    _launcher = std::make_unique<TabLauncher>();
+#else
     _launcher = std::make_unique<XdgOpenLauncher>();
+#endif
 }
 
 Web::~Web() = default;

@@ -22,6 +22,13 @@ void FramePacing::UpdateSwapInterval() {
   _swapInterval = wanted;
 }
 
-float FramePacing::Wait(bool headless) { return _limiter.Wait(headless ? 0 : Application::targetFrameRate()); }
+float FramePacing::Wait(bool headless) {
+#ifdef __EMSCRIPTEN__
+  // The browser's animation frame paces the page; waiting here would block it.
+  return _limiter.Wait(0);
+#else
+  return _limiter.Wait(headless ? 0 : Application::targetFrameRate());
+#endif
+}
 
 }  // namespace engine

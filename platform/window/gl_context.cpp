@@ -10,6 +10,16 @@
 namespace engine {
 
 void GlContext::RequestAttributes() {
+#ifdef __EMSCRIPTEN__
+  // WebGL2, which is OpenGL ES 3.0; shaders are compiled as GLSL ES 3.00.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  return;
+#endif
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -30,9 +40,15 @@ bool GlContext::Create(SDL_Window* window) {
   }
   SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(_context));
   const int version = GraphicsDevice::CurrentContextVersion();
-  if (version < 33) {
+#ifdef __EMSCRIPTEN__
+  constexpr int kNeeded = 30;  // WebGL2
+#else
+  constexpr int kNeeded = 33;
+#endif
+  if (version < kNeeded) {
     Debug::LogError("Display: the OpenGL driver offers version " + std::to_string(version / 10) + "." +
-                    std::to_string(version % 10) + ", 3.3 is needed");
+                    std::to_string(version % 10) + ", " + std::to_string(kNeeded / 10) + "." +
+                    std::to_string(kNeeded % 10) + " is needed");
     return false;
   }
   GraphicsDevice::ContextCreated();

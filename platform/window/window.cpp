@@ -38,7 +38,12 @@ bool Window::Open(const std::string& title, int width, int height, bool hidden) 
     }
     const bool wantsServer = !requested || !*requested || SDL_strcasecmp(requested, "x11") == 0 ||
                              SDL_strcasecmp(requested, "wayland") == 0;
-    if (wantsServer && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) {
+#ifdef __EMSCRIPTEN__
+    const bool hasServer = true;  // the page's canvas
+#else
+    const bool hasServer = EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+#endif
+    if (wantsServer && !hasServer) {
       Debug::LogError(
           std::string("Display: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)") +
           kHeadlessHint);

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <charconv>
+#include <cstdlib>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 
@@ -26,8 +28,19 @@ std::string_view Trim(std::string_view s) {
 
 std::string FloatText(double v) {
   char buffer[64];
+#ifdef __EMSCRIPTEN__
+  // The web's C++ library has no floating-point to_chars: the shortest
+  // %g text that reads back as the same float.
+  const float f = static_cast<float>(v);
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(buffer, nullptr) == f) break;
+  }
+  return buffer;
+#else
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(v));
   return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+#endif
 }
 
 std::int64_t ParseInteger(std::string_view piece) {
@@ -44,7 +57,13 @@ double ParseReal(std::string_view piece) {
   double value = 0;
   const char* begin = digits.data();
   if (!digits.empty() && digits[0] == '+') ++begin;
+#ifdef __EMSCRIPTEN__
+  // No floating-point from_chars in the web's C++ library; hexadecimal and
+  // named values, which it would not read, stay 0.
+  if (digits.find_first_of("xXnNiI") == std::string::npos) value = std::strtod(begin, nullptr);
+#else
   std::from_chars(begin, digits.data() + digits.size(), value);
+#endif
   // Float fields hold it: NaN, infinities and values beyond a float read as 0.
   if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) return 0;
   return value;

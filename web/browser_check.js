@@ -1,0 +1,164 @@
+// Plays the web build in headless Chromium and checks it as a player would:
+// the menu comes up, a tap on PLAY starts a level, a finished level is kept
+// across a reload. Serves the page folder itself on 127.0.0.1 (a free port)
+// for the length of the run.
+//
+//   node web/browser_check.js PAGE_DIR SHOT_DIR [--figures]
+//
+// PAGE_DIR is build/web; screenshots go to SHOT_DIR (menu.png,
+// gameplay.png). Prints one line per step; exits 0 when every step held,
+// 1 with the reason otherwise. --figures also prints the time to the first
+// frame and the mean frame time of the menu and of a level.
+// Needs playwright-core (build/web-deps/node, from scripts/install-web-deps)
+// and Debian's chromium on PATH.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { execFileSync } = require('child_process');
+
+const [pageDir, shotDir] = process.argv.slice(2);
+const figures = process.argv.includes('--figures');
+if (!pageDir || !shotDir) {
+  console.error('usage: browser_check.js PAGE_DIR SHOT_DIR [--figures]');
+  process.exit(2);
+}
+const { chromium } = require(path.join(__dirname, '..', 'build', 'web-deps', 'node', 'node_modules', 'playwright-core'));
+
+// Frame 1 is the first frame; the menu is up well before frame 250 (the
+// desktop checks tap there too). X Y are pixels from the bottom-left.
+const tapPlay = '250 down 270 150\n252 up 270 150\n';
+const kStepMs = 180000;  // bound on any one step (a slow machine, SwiftShader)
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.resolve(root, name);
+    if (!file.startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try { return execFileSync('sh', ['-c', 'command -v ' + name]).toString().trim(); } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH (scripts/install-web-deps installs it)');
+}
+
+// Console lines of the page, and waiting for one that matches.
+class Console {
+  constructor(page) {
+    this.lines = [];
+    this.waiters = [];
+    page.on('console', (m) => this.add(m.text()));
+    page.on('pageerror', (e) => this.add('pageerror: ' + e.message));
+  }
+  add(text) {
+    this.lines.push({ text, at: Date.now() });
+    if (process.env.QUORVEL_WEB_VERBOSE) console.log('  console: ' + text);
+    for (const w of this.waiters.slice()) if (w.re.test(text)) { w.done(text); }
+  }
+  clear() { this.lines = []; }
+  wait(re, what) {
+    const seen = this.lines.find((l) => re.test(l.text));
+    if (seen) return Promise.resolve(seen.text);
+    return new Promise((resolve, reject) => {
+      const w = { re, done: (t) => { clearTimeout(w.timer); this.waiters.splice(this.waiters.indexOf(w), 1); resolve(t); } };
+      w.timer = setTimeout(() => {
+        this.waiters.splice(this.waiters.indexOf(w), 1);
+        const tail = this.lines.slice(-15).map((l) => '    ' + l.text).join('\n');
+        reject(new Error('no ' + what + ' within ' + kStepMs / 1000 + ' s; last console lines:\n' + tail));
+      }, kStepMs);
+      this.waiters.push(w);
+    });
+  }
+}
+
+// Mean frame time over `count` animation frames, milliseconds.
+function frameTime(page, count) {
+  return page.evaluate((n) => new Promise((resolve) => {
+    let first = 0, seen = 0;
+    const tick = (t) => {
+      if (seen === 0) first = t;
+      if (seen++ === n) { resolve((t - first) / n); return; }
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  }), count);
+}
+
+async function main() {
+  fs.mkdirSync(shotDir, { recursive: true });
+  const server = await serve(pageDir);
+  const base = 'http://127.0.0.1:' + server.address().port + '/index.html';
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  let failed = null;
+  try {
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+    const page = await context.newPage();
+    page.setDefaultTimeout(kStepMs);
+    const log = new Console(page);
+    const level = /^trace: level (\d+) id /;
+
+    // 1. The menu comes up (no input: it stays up for the picture and the
+    //    frame times); then a tap on PLAY starts the gameplay.
+    const started = Date.now();
+    await page.goto(base + '?trace=1');
+    await log.wait(/^trace: GameState \w+ -> Menu/, 'menu');
+    const firstFrameMs = Date.now() - started;
+    console.log('menu: up');
+    await page.waitForTimeout(1000);
+    await page.screenshot({ path: path.join(shotDir, 'menu.png') });
+    const menuFrame = figures ? await frameTime(page, 20) : 0;
+    log.clear();
+    await page.goto(base + '?trace=1&input=' + encodeURIComponent(tapPlay));
+    await log.wait(/^trace: GameState Menu -> Gameplay/, 'Menu -> Gameplay after the tap');
+    console.log('tap: trace: GameState Menu -> Gameplay');
+    const first = Number(level.exec(await log.wait(level, 'level line'))[1]);
+    console.log('level: ' + first);
+    await page.waitForTimeout(1500);
+    const levelFrame = figures ? await frameTime(page, 20) : 0;
+    await page.screenshot({ path: path.join(shotDir, 'gameplay.png') });
+
+    // 2. The bot finishes that level; the store is flushed to IndexedDB.
+    log.clear();
+    await page.goto(base + '?trace=1&seed=1&autoplay=1');
+    await log.wait(/^trace: level finished /, 'a finished level');
+    await log.wait(/^storage: flushed/, 'a flush of the browser storage');
+    console.log('autoplay: level ' + first + ' finished, storage flushed');
+
+    // 3. After a reload (a new page of the same origin) the next level is the one played.
+    log.clear();
+    await page.goto(base + '?trace=1&input=' + encodeURIComponent(tapPlay));
+    const kept = Number(level.exec(await log.wait(level, 'level line after the reload'))[1]);
+    if (log.lines.some((l) => /keeps no storage/.test(l.text))) throw new Error('the page says it has no storage');
+    if (kept !== first + 1) throw new Error('after the reload the level is ' + kept + ', not ' + (first + 1));
+    console.log('reload: level ' + kept + ' kept');
+    if (figures) {
+      console.log('figures: first frame (menu up) ' + firstFrameMs + ' ms; frame time menu ' + menuFrame.toFixed(1) +
+                  ' ms, level ' + levelFrame.toFixed(1) + ' ms');
+    }
+  } catch (e) {
+    failed = e;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failed) {
+    console.error('browser_check: ' + failed.message);
+    process.exit(1);
+  }
+}
+
+main().catch((e) => { console.error('browser_check: ' + e.message); process.exit(1); });
