@@ -133,15 +133,15 @@ inline int Mix_AllocateChannels(int count) {
 
 // Decodes a WAV file into the output format; nullptr (and Mix_GetError) when it cannot.
 inline Mix_Chunk* Mix_LoadWAV(const char* path) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(path, &spec, &buffer, &bytes)) {
+  if (!SDL_LoadWAV(path, &wav, &buffer, &bytes)) {
     web_mixer::S().error = SDL_GetError();
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, MIX_DEFAULT_FREQUENCY) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 2, MIX_DEFAULT_FREQUENCY) < 0) {
     web_mixer::S().error = SDL_GetError();
     SDL_FreeWAV(buffer);
     return nullptr;
