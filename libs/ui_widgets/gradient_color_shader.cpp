@@ -9,6 +9,7 @@
 
 #include "libs/ui_widgets/gradient_color_image.h"
 #include "platform/render/shader.h"
+#include "platform/ui/ui_shaders.h"
 
 namespace Quorvel::UI::Widgets {
 namespace {
@@ -51,14 +52,6 @@ void main() {
 }
 )";
 
-engine::ShaderProperty Property(const char* name, engine::ShaderPropertyType type, engine::Vector4 value) {
-  engine::ShaderProperty p;
-  p.name = name;
-  p.type = type;
-  p.defaultValue = value;
-  return p;
-}
-
 }  // namespace
 
 void RegisterGradientColorShader() {
@@ -66,32 +59,12 @@ void RegisterGradientColorShader() {
   if (registered) return;
   registered = true;
   using engine::ShaderPropertyType;
+  using engine::UIShaderProperty;
   using engine::Vector4;
-  engine::ShaderDesc desc;
-  desc.vertexSource = kVertex;
-  desc.fragmentSource = kFragment;
-  engine::ShaderProperty texture = Property("_MainTex", ShaderPropertyType::Texture, Vector4(0));
-  texture.defaultTexture = "white";
-  desc.properties = {
-      Property("_Color", ShaderPropertyType::Color, Vector4(1)),
-      texture,
-      Property("_BackColor", ShaderPropertyType::Color, Vector4(0.96f, 0.65f, 0.13f, 1.0f)),
-      Property("_ForeColor", ShaderPropertyType::Color, Vector4(0.56f, 0.83f, 0.16f, 1.0f)),
-      Property("_ForeColorProperties", ShaderPropertyType::Vector, Vector4(0.5f, 0.25f, 0.0f, 0.0f)),
-      Property("_StencilComp", ShaderPropertyType::Float, Vector4(8, 0, 0, 0)),
-      Property("_Stencil", ShaderPropertyType::Float, Vector4(0)),
-      Property("_StencilOp", ShaderPropertyType::Float, Vector4(0)),
-      Property("_StencilWriteMask", ShaderPropertyType::Float, Vector4(255, 0, 0, 0)),
-      Property("_StencilReadMask", ShaderPropertyType::Float, Vector4(255, 0, 0, 0)),
-      Property("_ColorMask", ShaderPropertyType::Float, Vector4(15, 0, 0, 0)),
-      Property("_UseUIAlphaClip", ShaderPropertyType::Float, Vector4(0)),
-  };
-  desc.blend = engine::BlendMode::Alpha;
-  desc.cull = engine::CullMode::Off;
-  desc.depthWrite = false;
-  desc.depthTest = false;
-  desc.renderQueue = engine::kTransparentQueue;
-  desc.castShadows = false;
+  engine::ShaderDesc desc = engine::UIShaderDesc(kVertex, kFragment);
+  desc.properties.push_back(UIShaderProperty("_BackColor", ShaderPropertyType::Color, Vector4(0.96f, 0.65f, 0.13f, 1.0f)));
+  desc.properties.push_back(UIShaderProperty("_ForeColor", ShaderPropertyType::Color, Vector4(0.56f, 0.83f, 0.16f, 1.0f)));
+  desc.properties.push_back(UIShaderProperty("_ForeColorProperties", ShaderPropertyType::Vector, Vector4(0.5f, 0.25f, 0.0f, 0.0f)));
   engine::Shader::Register(GradientColorImage::kShaderName, std::move(desc));
 }
 

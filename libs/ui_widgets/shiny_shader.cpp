@@ -9,6 +9,7 @@
 
 #include "libs/ui_widgets/shiny_effect.h"
 #include "platform/render/shader.h"
+#include "platform/ui/ui_shaders.h"
 
 namespace Quorvel::UI::Widgets {
 namespace {
@@ -59,45 +60,13 @@ void main() {
 }
 )";
 
-engine::ShaderProperty Property(const char* name, engine::ShaderPropertyType type, engine::Vector4 value) {
-  engine::ShaderProperty p;
-  p.name = name;
-  p.type = type;
-  p.defaultValue = value;
-  return p;
-}
-
 }  // namespace
 
 void RegisterShinyShader() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  using engine::ShaderPropertyType;
-  using engine::Vector4;
-  engine::ShaderDesc desc;
-  desc.vertexSource = kVertex;
-  desc.fragmentSource = kFragment;
-  engine::ShaderProperty texture = Property("_MainTex", ShaderPropertyType::Texture, Vector4(0));
-  texture.defaultTexture = "white";
-  desc.properties = {
-      Property("_Color", ShaderPropertyType::Color, Vector4(1)),
-      texture,
-      Property("_StencilComp", ShaderPropertyType::Float, Vector4(8, 0, 0, 0)),
-      Property("_Stencil", ShaderPropertyType::Float, Vector4(0)),
-      Property("_StencilOp", ShaderPropertyType::Float, Vector4(0)),
-      Property("_StencilWriteMask", ShaderPropertyType::Float, Vector4(255, 0, 0, 0)),
-      Property("_StencilReadMask", ShaderPropertyType::Float, Vector4(255, 0, 0, 0)),
-      Property("_ColorMask", ShaderPropertyType::Float, Vector4(15, 0, 0, 0)),
-      Property("_UseUIAlphaClip", ShaderPropertyType::Float, Vector4(0)),
-  };
-  desc.blend = engine::BlendMode::Alpha;
-  desc.cull = engine::CullMode::Off;
-  desc.depthWrite = false;
-  desc.depthTest = false;
-  desc.renderQueue = engine::kTransparentQueue;
-  desc.castShadows = false;
-  engine::Shader::Register(ShinyEffect::kShaderName, std::move(desc));
+  engine::Shader::Register(ShinyEffect::kShaderName, engine::UIShaderDesc(kVertex, kFragment));
 }
 
 }  // namespace Quorvel::UI::Widgets

@@ -7,6 +7,7 @@
 
 #include "libs/ui_widgets/unlock_progress_widget.h"
 #include "platform/render/shader.h"
+#include "platform/ui/ui_shaders.h"
 
 namespace Quorvel::UI::Widgets {
 namespace {
@@ -46,14 +47,6 @@ void main() {
 }
 )";
 
-engine::ShaderProperty Property(const char* name, engine::ShaderPropertyType type, engine::Vector4 value) {
-  engine::ShaderProperty p;
-  p.name = name;
-  p.type = type;
-  p.defaultValue = value;
-  return p;
-}
-
 }  // namespace
 
 void RegisterUnlockProgressShader() {
@@ -61,32 +54,12 @@ void RegisterUnlockProgressShader() {
   if (registered) return;
   registered = true;
   using engine::ShaderPropertyType;
+  using engine::UIShaderProperty;
   using engine::Vector4;
-  engine::ShaderDesc desc;
-  desc.vertexSource = kVertex;
-  desc.fragmentSource = kFragment;
-  engine::ShaderProperty texture = Property("_MainTex", ShaderPropertyType::Texture, Vector4(0));
-  texture.defaultTexture = "white";
-  desc.properties = {
-      Property("_Color", ShaderPropertyType::Color, Vector4(1)),
-      texture,
-      Property("_Progress", ShaderPropertyType::Float, Vector4(0)),
-      Property("_SpriteRect", ShaderPropertyType::Vector, Vector4(0, 0, 1, 1)),
-      Property("_LockedColor", ShaderPropertyType::Color, Vector4(0.25f, 0.25f, 0.38f, 0.85f)),
-      Property("_StencilComp", ShaderPropertyType::Float, Vector4(8, 0, 0, 0)),
-      Property("_Stencil", ShaderPropertyType::Float, Vector4(0)),
-      Property("_StencilOp", ShaderPropertyType::Float, Vector4(0)),
-      Property("_StencilWriteMask", ShaderPropertyType::Float, Vector4(255, 0, 0, 0)),
-      Property("_StencilReadMask", ShaderPropertyType::Float, Vector4(255, 0, 0, 0)),
-      Property("_ColorMask", ShaderPropertyType::Float, Vector4(15, 0, 0, 0)),
-      Property("_UseUIAlphaClip", ShaderPropertyType::Float, Vector4(0)),
-  };
-  desc.blend = engine::BlendMode::Alpha;
-  desc.cull = engine::CullMode::Off;
-  desc.depthWrite = false;
-  desc.depthTest = false;
-  desc.renderQueue = engine::kTransparentQueue;
-  desc.castShadows = false;
+  engine::ShaderDesc desc = engine::UIShaderDesc(kVertex, kFragment);
+  desc.properties.push_back(UIShaderProperty("_Progress", ShaderPropertyType::Float, Vector4(0)));
+  desc.properties.push_back(UIShaderProperty("_SpriteRect", ShaderPropertyType::Vector, Vector4(0, 0, 1, 1)));
+  desc.properties.push_back(UIShaderProperty("_LockedColor", ShaderPropertyType::Color, Vector4(0.25f, 0.25f, 0.38f, 0.85f)));
   engine::Shader::Register(UnlockProgressWidget::kShaderName, std::move(desc));
 }
 

@@ -29,47 +29,48 @@ void main() {
 }
 )";
 
-ShaderProperty Float(const char* name, float value) {
+}  // namespace
+
+ShaderProperty UIShaderProperty(const char* name, ShaderPropertyType type, Vector4 value) {
   ShaderProperty p;
   p.name = name;
-  p.type = ShaderPropertyType::Float;
-  p.defaultValue = Vector4(value, 0, 0, 0);
+  p.type = type;
+  p.defaultValue = value;
   return p;
 }
 
-}  // namespace
-
-void RegisterUIShaders() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
+ShaderDesc UIShaderDesc(const char* vertexSource, const char* fragmentSource) {
   ShaderDesc desc;
-  desc.vertexSource = kVertex;
-  desc.fragmentSource = kFragment;
-  ShaderProperty color;
-  color.name = "_Color";
-  color.type = ShaderPropertyType::Color;
-  color.defaultValue = Vector4(1);
-  ShaderProperty texture;
-  texture.name = "_MainTex";
-  texture.type = ShaderPropertyType::Texture;
+  desc.vertexSource = vertexSource;
+  desc.fragmentSource = fragmentSource;
+  ShaderProperty texture = UIShaderProperty("_MainTex", ShaderPropertyType::Texture, Vector4(0));
   texture.defaultTexture = "white";
-  desc.properties = {color,
+  const auto number = [](const char* name, float value) {
+    return UIShaderProperty(name, ShaderPropertyType::Float, Vector4(value, 0, 0, 0));
+  };
+  desc.properties = {UIShaderProperty("_Color", ShaderPropertyType::Color, Vector4(1)),
                      texture,
-                     Float("_StencilComp", 8),
-                     Float("_Stencil", 0),
-                     Float("_StencilOp", 0),
-                     Float("_StencilWriteMask", 255),
-                     Float("_StencilReadMask", 255),
-                     Float("_ColorMask", 15),
-                     Float("_UseUIAlphaClip", 0)};
+                     number("_StencilComp", 8),
+                     number("_Stencil", 0),
+                     number("_StencilOp", 0),
+                     number("_StencilWriteMask", 255),
+                     number("_StencilReadMask", 255),
+                     number("_ColorMask", 15),
+                     number("_UseUIAlphaClip", 0)};
   desc.blend = BlendMode::Alpha;
   desc.cull = CullMode::Off;
   desc.depthWrite = false;
   desc.depthTest = false;
   desc.renderQueue = kTransparentQueue;
   desc.castShadows = false;
-  Shader::Register(kDefaultUIShader, std::move(desc));
+  return desc;
+}
+
+void RegisterUIShaders() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  Shader::Register(kDefaultUIShader, UIShaderDesc(kVertex, kFragment));
 }
 
 const std::shared_ptr<Material>& DefaultUIMaterial() {

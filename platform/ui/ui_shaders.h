@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include "platform/render/shader.h"
+
 namespace engine {
 
 class Material;
@@ -29,5 +31,15 @@ inline constexpr const char* kDefaultUIShader = "Quorvel/UI/Default";
 void RegisterUIShaders();
 // The material graphics draw with when none is set; shared by all of them.
 const std::shared_ptr<Material>& DefaultUIMaterial();
+
+// A shader property with its default (Float and Int use value.x).
+ShaderProperty UIShaderProperty(const char* name, ShaderPropertyType type, Vector4 value);
+
+// What every UI shader starts from: the given sources, the inputs listed
+// above (_Color white, _MainTex defaulting to "white", the stencil, colour
+// mask and clip inputs) and the UI's render state (alpha blend, both faces,
+// no depth test or write, the transparent queue, no shadows). A custom UI
+// shader appends its own properties and registers the result.
+ShaderDesc UIShaderDesc(const char* vertexSource, const char* fragmentSource);
 
 }  // namespace engine
