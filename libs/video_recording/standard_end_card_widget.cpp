@@ -10,6 +10,7 @@
 #include "platform/render/scene_color_capture.h"
 #include "platform/render/shader.h"
 #include "platform/tween/transform_tweens.h"
+#include "platform/ui/ui_shaders.h"
 
 namespace Quorvel::Creative::VideoRecording {
 namespace {
@@ -56,16 +57,6 @@ void main() {
 }
 )";
 
-engine::ShaderProperty Property(const char* name, engine::ShaderPropertyType type, engine::Vector4 value,
-                                const char* texture = nullptr) {
-  engine::ShaderProperty p;
-  p.name = name;
-  p.type = type;
-  p.defaultValue = value;
-  if (texture) p.defaultTexture = texture;
-  return p;
-}
-
 }  // namespace
 
 void RegisterBlurredBackdropShader() {
@@ -73,29 +64,15 @@ void RegisterBlurredBackdropShader() {
   if (registered) return;
   registered = true;
   using engine::ShaderPropertyType;
+  using engine::UIShaderProperty;
   using engine::Vector4;
-  engine::ShaderDesc desc;
-  desc.vertexSource = kVertex;
-  desc.fragmentSource = kFragment;
-  desc.properties = {
-      Property("_Color", ShaderPropertyType::Color, Vector4(0, 0, 0, 0.45f)),
-      Property("_MainTex", ShaderPropertyType::Texture, Vector4(0), "white"),
-      Property("_SceneTex", ShaderPropertyType::Texture, Vector4(0), "black"),
-      Property("_Radius", ShaderPropertyType::Float, Vector4(10, 0, 0, 0)),
-      Property("_StencilComp", ShaderPropertyType::Float, Vector4(8, 0, 0, 0)),
-      Property("_Stencil", ShaderPropertyType::Float, Vector4(0)),
-      Property("_StencilOp", ShaderPropertyType::Float, Vector4(0)),
-      Property("_StencilWriteMask", ShaderPropertyType::Float, Vector4(255, 0, 0, 0)),
-      Property("_StencilReadMask", ShaderPropertyType::Float, Vector4(255, 0, 0, 0)),
-      Property("_ColorMask", ShaderPropertyType::Float, Vector4(15, 0, 0, 0)),
-      Property("_UseUIAlphaClip", ShaderPropertyType::Float, Vector4(0)),
-  };
-  desc.blend = engine::BlendMode::Alpha;
-  desc.cull = engine::CullMode::Off;
-  desc.depthWrite = false;
-  desc.depthTest = false;
-  desc.renderQueue = engine::kTransparentQueue;
-  desc.castShadows = false;
+  engine::ShaderDesc desc = engine::UIShaderDesc(kVertex, kFragment);
+  for (engine::ShaderProperty& p : desc.properties)
+    if (p.name == "_Color") p.defaultValue = Vector4(0, 0, 0, 0.45f);  // a dark tint over the scene
+  engine::ShaderProperty scene = UIShaderProperty("_SceneTex", ShaderPropertyType::Texture, Vector4(0));
+  scene.defaultTexture = "black";
+  desc.properties.push_back(scene);
+  desc.properties.push_back(UIShaderProperty("_Radius", ShaderPropertyType::Float, Vector4(10, 0, 0, 0)));
   engine::Shader::Register(StandardEndCardWidget::kBackdropShader, std::move(desc));
 }
 
