@@ -1,15 +1,14 @@
-// Tweening engine and routine scheduler against plain loops doing the same
-// work. Each benchmark iteration builds its tweens or routines (not timed)
+// Tweening engine against plain loops doing the same work (routines: see
+// bench_routine.cpp). Each benchmark iteration builds its tweens (not timed)
 // and then runs 600 frames of 1/60 s through World::Step (timed).
 //
-// Counters: ns_per_item_frame is the time per tween (or routine) per frame;
+// Counters: ns_per_item_frame is the time per tween per frame;
 // allocs_per_frame counts heap allocations inside the timed frames.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
-#include <coroutine>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -22,7 +21,6 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/routine/routine_scheduler.h"
 #include "platform/tween/tweens.h"
 
 // --- Allocation counting -------------------------------------------------------
@@ -65,7 +63,6 @@ constexpr float kDelta = 1.0f / 60.0f;
 constexpr float kDuration = kFrames * kDelta;  // every tween plays the whole run
 constexpr int kTweens = 10000;
 constexpr int kSequences = 1000;
-constexpr int kRoutines = 10000;
 
 // Runs a benchmark: `setup` builds the work (not timed), `frame` runs one
 // frame of it (600 timed per iteration), `teardown` clears it (not timed).
@@ -233,77 +230,6 @@ void BM_TweenSequence(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenSequence)->Unit(benchmark::kMillisecond);
 
-// --- Routines ---------------------------------------------------------------------
-
-class RoutineHost : public Component {};
-
-Routine EveryFrame(long* counter) {
-  for (;;) {
-    ++*counter;
-    co_await NextFrame{};
-  }
-}
-
-void BM_RoutineResume(benchmark::State& state) {
-  QuietWorld w;
-  std::vector<RoutineHost*> hosts;
-  for (int i = 0; i < 100; ++i) hosts.push_back(&GameObject::Create("host").AddComponent<RoutineHost>());
-  long counter = 0;
-  RunFrames(
-      state, kRoutines,
-      [&] {
-        for (int i = 0; i < kRoutines; ++i) StartRoutine(*hosts[i % hosts.size()], EveryFrame(&counter));
-      },
-      [&] { w.world.Step(kDelta); },
-      [&] {
-        for (RoutineHost* host : hosts) StopAllRoutines(*host);
-      });
-  benchmark::DoNotOptimize(counter);
-}
-BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMillisecond);
-
-// Bare C++20 coroutines resumed by a loop: the floor for BM_RoutineResume.
-struct Bare {
-  struct promise_type {
-    Bare get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
-    void return_void() noexcept {}
-    void unhandled_exception() noexcept { std::abort(); }
-  };
-  std::coroutine_handle<promise_type> handle;
-};
-
-Bare BareEveryFrame(long* counter) {
-  for (;;) {
-    ++*counter;
-    co_await std::suspend_always{};
-  }
-}
-
-void BM_ReferenceCoroutine(benchmark::State& state) {
-  long counter = 0;
-  std::vector<std::coroutine_handle<>> handles;
-  handles.reserve(kRoutines);
-  RunFrames(
-      state, kRoutines,
-      [&] {
-        for (int i = 0; i < kRoutines; ++i) {
-          handles.push_back(BareEveryFrame(&counter).handle);
-          handles.back().resume();  // the first step, as StartRoutine does
-        }
-      },
-      [&] {
-        for (std::coroutine_handle<> h : handles) h.resume();
-      },
-      [&] {
-        for (std::coroutine_handle<> h : handles) h.destroy();
-        handles.clear();
-      });
-  benchmark::DoNotOptimize(counter);
-}
-BENCHMARK(BM_ReferenceCoroutine)->Unit(benchmark::kMillisecond);
-
 // Prints the usual table, then each engine figure next to its reference.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
@@ -323,7 +249,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     Line("float tweens    ", "BM_TweenFloat", "BM_ReferenceFloat", "plain loop");
     Line("position tweens ", "BM_TweenVector", "BM_ReferenceVector", "plain loop");
     Line("sequences       ", "BM_TweenSequence", nullptr, nullptr);
-    Line("routine resumes ", "BM_RoutineResume", "BM_ReferenceCoroutine", "bare coroutines");
   }
 
  private:

@@ -12,16 +12,28 @@ namespace engine {
 namespace {
 
 // Coroutine frames by size class (64-byte steps up to 4 KiB); larger frames
-// go straight to the heap. Blocks are kept for reuse, never returned. Under
-// AddressSanitizer every frame comes from the heap, so a stale frame is caught.
+// go straight to the heap. A class that runs dry gets a slab of blocks
+// aligned to cache lines, so a small frame sits on one line and the frames
+// of routines started together lie side by side. Blocks are kept for reuse,
+// never returned. Under AddressSanitizer every frame comes from the heap, so
+// a stale frame is caught.
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 64;
+constexpr std::size_t kSlabBytes = 16 * 1024;
 
 struct FramePool {
   std::vector<void*> free[kClasses];
+  std::vector<void*> slabs;
   ~FramePool() {
-    for (auto& list : free)
-      for (void* p : list) ::operator delete(p);
+    for (void* slab : slabs) ::operator delete(slab, std::align_val_t{kGranule});
+  }
+  void Grow(std::size_t c) {
+    const std::size_t block = c * kGranule;
+    const std::size_t count = kSlabBytes / block > 0 ? kSlabBytes / block : 1;
+    auto* slab = static_cast<char*>(::operator new(count * block, std::align_val_t{kGranule}));
+    slabs.push_back(slab);
+    // Handed out from the back: the lowest address first.
+    for (std::size_t i = count; i-- > 0;) free[c].push_back(slab + i * block);
   }
 };
 
@@ -44,13 +56,12 @@ void* Routine::promise_type::operator new(std::size_t size) {
   if (!kPoolFrames) return ::operator new(size);
   std::size_t c = ClassOf(size);
   if (c >= kClasses) return ::operator new(size);
-  auto& list = Pool().free[c];
-  if (!list.empty()) {
-    void* p = list.back();
-    list.pop_back();
-    return p;
-  }
-  return ::operator new(c * kGranule);
+  FramePool& pool = Pool();
+  auto& list = pool.free[c];
+  if (list.empty()) pool.Grow(c);
+  void* p = list.back();
+  list.pop_back();
+  return p;
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) {
@@ -81,14 +92,17 @@ void Routine::promise_type::unhandled_exception() noexcept {
   Debug::LogException("Routine: unhandled exception, the routine ends: " + what);
 }
 
-Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitInstruction w) {
+Routine::promise_type::PredicateSuspend Routine::promise_type::await_transform(WaitInstruction w) {
   switch (w.kind) {
     case WaitKind::Until:
     case WaitKind::While: return WaitFor(w.kind, std::move(w.predicate));
     case WaitKind::None:
-    case WaitKind::Nested: return {true};
-    default: return Wait(w.kind, w.seconds);
+    case WaitKind::Nested: return {{}, this, true};
+    case WaitKind::Seconds:
+    case WaitKind::RealtimeSeconds: Wait(w.kind, w.seconds); break;
+    default: Wait(w.kind); break;
   }
+  return {{}, this, false};
 }
 
 Routine::promise_type::Suspend Routine::promise_type::await_transform(Routine&& nestedRoutine) {
@@ -125,7 +139,6 @@ Routine::promise_type* Routine::StepNested(Handle root) {
   }
   for (;;) {
     p.waitKind = WaitKind::None;
-    if (p.predicate) p.predicate = nullptr;
     root.resume();
     if (root.done()) return nullptr;
     if (p.waitKind != WaitKind::Nested) return &p;
@@ -136,7 +149,7 @@ Routine::promise_type* Routine::StepNested(Handle root) {
 }
 
 bool Routine::MoveNext() {
-  _current = Step(_handle);
+  _current = Done() ? nullptr : Step(_handle);
   return _current != nullptr;
 }
 
@@ -144,8 +157,15 @@ WaitInstruction Routine::TakeCurrent() {
   WaitInstruction w;
   if (!_current || Done()) return w;
   w.kind = _current->waitKind;
-  w.seconds = _current->waitSeconds;
-  w.predicate = std::move(_current->predicate);
+  switch (w.kind) {
+    case WaitKind::Seconds:
+    case WaitKind::RealtimeSeconds: w.seconds = _current->waitSeconds; break;
+    case WaitKind::Until:
+    case WaitKind::While:
+      if (_current->predicate) w.predicate = std::move(*_current->predicate);
+      break;
+    default: break;
+  }
   _current->predicate = nullptr;
   _current->waitKind = WaitKind::None;
   return w;

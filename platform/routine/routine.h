@@ -27,6 +27,8 @@
 
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "platform/routine/wait_instruction.h"
@@ -39,11 +41,23 @@ class Routine {
   using Handle = std::coroutine_handle<promise_type>;
 
   struct promise_type {
+    // The wait this routine stopped at (None while it runs or once it ended).
     WaitKind waitKind = WaitKind::None;
-    float waitSeconds = 0;
-    std::function<bool()> predicate;
+    // Kept by the scheduler on the root routine it runs (routine_scheduler.h):
+    // inside its step, asked to stop inside its step, and where its wait is
+    // filed in the per-frame wait list.
+    bool stepping = false;
+    bool stopRequested = false;
+    std::uint32_t listPos = kNotListed;
+    union {
+      float waitSeconds;                           // Seconds, RealtimeSeconds
+      std::function<bool()>* predicate;            // Until, While: held by the awaiter in this frame
+    };
     Handle nested;  // owned while this routine waits for it
 
+    static constexpr std::uint32_t kNotListed = 0xffffffffu;
+
+    promise_type() : predicate(nullptr) {}
     ~promise_type();
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -51,20 +65,38 @@ class Routine {
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
 
+    // Always suspends: the plain waits.
+    struct Suspend0 {
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<>) const noexcept {}
+      void await_resume() const noexcept {}
+    };
     struct Suspend {
       bool ready = false;
       bool await_ready() const noexcept { return ready; }
       void await_suspend(std::coroutine_handle<>) const noexcept {}
       void await_resume() const noexcept {}
     };
-    Suspend await_transform(NextFrame) { return Wait(WaitKind::NextFrame); }
-    Suspend await_transform(WaitForFixedUpdate) { return Wait(WaitKind::FixedUpdate); }
-    Suspend await_transform(WaitForEndOfFrame) { return Wait(WaitKind::EndOfFrame); }
-    Suspend await_transform(WaitForSeconds w) { return Wait(WaitKind::Seconds, w.seconds); }
-    Suspend await_transform(WaitForSecondsRealtime w) { return Wait(WaitKind::RealtimeSeconds, w.seconds); }
-    Suspend await_transform(WaitUntil w) { return WaitFor(WaitKind::Until, std::move(w.predicate)); }
-    Suspend await_transform(WaitWhile w) { return WaitFor(WaitKind::While, std::move(w.predicate)); }
-    Suspend await_transform(WaitInstruction w);
+    // Waits on a predicate, which stays in this awaiter (inside the
+    // coroutine frame) for as long as the routine waits.
+    struct PredicateSuspend {
+      std::function<bool()> check;
+      promise_type* promise = nullptr;
+      bool ready = false;
+      bool await_ready() const noexcept { return ready; }
+      void await_suspend(std::coroutine_handle<>) noexcept {
+        if (check) promise->predicate = &check;
+      }
+      void await_resume() const noexcept {}
+    };
+    Suspend0 await_transform(NextFrame) { return Wait(WaitKind::NextFrame); }
+    Suspend0 await_transform(WaitForFixedUpdate) { return Wait(WaitKind::FixedUpdate); }
+    Suspend0 await_transform(WaitForEndOfFrame) { return Wait(WaitKind::EndOfFrame); }
+    Suspend0 await_transform(WaitForSeconds w) { return Wait(WaitKind::Seconds, w.seconds); }
+    Suspend0 await_transform(WaitForSecondsRealtime w) { return Wait(WaitKind::RealtimeSeconds, w.seconds); }
+    PredicateSuspend await_transform(WaitUntil w) { return WaitFor(WaitKind::Until, std::move(w.predicate)); }
+    PredicateSuspend await_transform(WaitWhile w) { return WaitFor(WaitKind::While, std::move(w.predicate)); }
+    PredicateSuspend await_transform(WaitInstruction w);
     Suspend await_transform(Routine&& nestedRoutine);
     Suspend await_transform(Routine& nestedRoutine) { return await_transform(std::move(nestedRoutine)); }
 
@@ -72,16 +104,19 @@ class Routine {
     static void operator delete(void* p, std::size_t size);
 
    private:
-    Suspend Wait(WaitKind kind, float seconds = 0) {
+    Suspend0 Wait(WaitKind kind) {
+      waitKind = kind;
+      return {};
+    }
+    Suspend0 Wait(WaitKind kind, float seconds) {
       waitKind = kind;
       waitSeconds = seconds >= 0 ? seconds : 0;  // also NaN
       return {};
     }
-    Suspend WaitFor(WaitKind kind, std::function<bool()> p) {
-      if (!p) return {true};  // nothing to check: no wait
-      predicate = std::move(p);
+    PredicateSuspend WaitFor(WaitKind kind, std::function<bool()> p) {
+      if (!p) return {{}, this, true};  // nothing to check: no wait
       waitKind = kind;
-      return {};
+      return {std::move(p), this, false};
     }
   };
 
@@ -105,23 +140,24 @@ class Routine {
 
   // Resumes `root` (its innermost nested routine first) up to its next
   // wait. Returns the promise holding that wait, or nullptr once `root` has
-  // ended. Used by the scheduler.
+  // ended. `root` must not have ended yet. Used by the scheduler.
   static promise_type* Step(Handle root) {
     // Inline for the common case: not waiting for a nested routine.
-    if (!root) return nullptr;
     promise_type& p = root.promise();
-    if (p.nested || root.done()) return StepNested(root);
+    if (p.nested) return StepNested(root);
     p.waitKind = WaitKind::None;
-    if (p.predicate) p.predicate = nullptr;
     root.resume();
     if (root.done()) return nullptr;
     return p.waitKind == WaitKind::Nested ? StepNested(root) : &p;
   }
 
+  // Step for a root that waits for a nested routine, or whose body has just
+  // suspended at one.
+  static promise_type* StepNested(Handle root);
+
   Handle Release() { return std::exchange(_handle, {}); }
 
  private:
-  static promise_type* StepNested(Handle root);
   explicit Routine(Handle handle) : _handle(handle) {}
   Handle _handle;
   promise_type* _current = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/routine/routine_scheduler.h"
 
+#include <cassert>
 #include <string>
 #include <utility>
 
@@ -12,7 +13,6 @@ namespace {
 std::uint32_t g_nextSerial = 0;
 RoutineScheduler* g_instance = nullptr;
 constexpr double kTimeEpsilon = 1e-5;
-constexpr std::size_t kPrefetch = 8;  // wait list entries
 }  // namespace
 
 RoutineScheduler::RoutineScheduler(World& world) : _world(world), _serial(++g_nextSerial) {
@@ -57,12 +57,6 @@ bool RoutineScheduler::HostStillActive(Entry& e) const {
   return true;
 }
 
-bool RoutineScheduler::IsStepping(std::uint32_t index) const {
-  for (const Running* r = _stepping; r; r = r->outer)
-    if (r->index == index) return true;
-  return false;
-}
-
 RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
   if (!routine || routine.Done()) {
     Debug::LogError("StartRoutine: the routine is empty or has already ended; nothing was started");
@@ -80,6 +74,7 @@ RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
     _free.pop_back();
   } else {
     index = static_cast<std::uint32_t>(_tasks.size());
+    assert(index < (1u << 31) && "StartRoutine: too many routines at once");
     _tasks.emplace_back();
     _generations.push_back(1);
   }
@@ -90,8 +85,7 @@ RoutineHandle RoutineScheduler::Start(Component& host, Routine routine) {
   t.wait = nullptr;
   ++_running;
   const RoutineHandle handle = HandleOf(index);
-  Entry e{t.root, epoch, index, _generations[index], _world.clock.frameCount, WaitKind::None};
-  Resume(e);
+  Resume(index, t.root, epoch);
   return handle;
 }
 
@@ -103,9 +97,10 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
   if (!Live(handle)) return;
   Task& t = _tasks[handle._index];
   if (t.state == State::Stopping) return;
-  if (IsStepping(handle._index)) {
+  Routine::promise_type& p = t.root.promise();
+  if (p.stepping) {
     t.state = State::Stopping;  // inside its own step: ends at its next wait
-    ++_stopRequests;
+    p.stopRequested = true;
   } else {
     Finish(handle._index);
   }
@@ -130,135 +125,213 @@ void RoutineScheduler::Finish(std::uint32_t index) {
   t.wait = nullptr;
   if (++_generations[index] == 0) _generations[index] = 1;
   --_running;
-  // Destroying the frame runs its locals' destructors, which may start
-  // routines: the slot is offered for reuse only afterwards.
-  if (root) root.destroy();
+  if (root) {
+    // Listed for the next frame: blank the entry, the walk drops it.
+    const std::uint32_t pos = root.promise().listPos;
+    if (pos < _frameWaits.size() && _frameWaits[pos].root == root) _frameWaits[pos].root = {};
+    // Destroying the frame runs its locals' destructors, which may start
+    // routines: the slot is offered for reuse only afterwards.
+    root.destroy();
+  }
   _free.push_back(index);
 }
 
-Routine::promise_type* RoutineScheduler::Step(const Entry& e) {
-  const Running self{e.index, _stepping};
-  _stepping = &self;
-  const std::uint64_t stops = _stopRequests;
-  Routine::promise_type* wait = Routine::Step(e.root);  // may start or stop routines
-  _stepping = self.outer;
-  // A host that died meanwhile is seen at the next resume.
-  if (wait && stops != _stopRequests && _tasks[e.index].state == State::Stopping) wait = nullptr;
-  return wait;
+Routine::promise_type* RoutineScheduler::Step(Routine::Handle root) {
+  Routine::promise_type& p = root.promise();
+  p.stepping = true;
+  Routine::promise_type* wait = Routine::Step(root);  // may start or stop routines
+  p.stepping = false;
+  // Stopped inside its own step: it ends at this wait. (A host that died
+  // meanwhile is seen at the next resume.)
+  return p.stopRequested ? nullptr : wait;
 }
 
-bool RoutineScheduler::Resume(Entry& e) {
-  Routine::promise_type* wait = Step(e);
+Routine::promise_type* RoutineScheduler::Continue(Routine::Handle root) {
+  Routine::promise_type& p = root.promise();
+  if (p.stopRequested || root.done()) return nullptr;
+  if (p.waitKind != WaitKind::Nested) return &p;
+  p.stepping = true;
+  Routine::promise_type* wait = Routine::StepNested(root);  // steps the nested routine, then the caller
+  p.stepping = false;
+  return p.stopRequested ? nullptr : wait;
+}
+
+bool RoutineScheduler::Resume(std::uint32_t index, Routine::Handle root, std::uint64_t hostEpoch) {
+  Routine::promise_type* wait = Step(root);
   if (!wait) {
-    Finish(e.index);
+    Finish(index);
     return false;
   }
-  File(e, *wait);
+  File(index, root, *wait, hostEpoch);
   return true;
 }
 
-void RoutineScheduler::File(const Entry& e, Routine::promise_type& wait) {
+void RoutineScheduler::File(std::uint32_t index, Routine::Handle root, Routine::promise_type& wait,
+                            std::uint64_t hostEpoch) {
   const World::Clock& clock = _world.clock;
-  Entry next = e;
-  next.kind = wait.waitKind;
-  next.issuedFrame = clock.frameCount;
-  switch (next.kind) {
-    case WaitKind::FixedUpdate: _fixedWaits.push_back(next); return;
-    case WaitKind::EndOfFrame: _endWaits.push_back(next); return;
+  Routine::promise_type& listed = root.promise();
+  std::uint32_t task = index | FrameEntry::kConditional;
+  switch (wait.waitKind) {
+    case WaitKind::FixedUpdate:
+    case WaitKind::EndOfFrame:
+      listed.listPos = Routine::promise_type::kNotListed;
+      (wait.waitKind == WaitKind::FixedUpdate ? _fixedWaits : _endWaits)
+          .push_back(Entry{root, hostEpoch, index, _generations[index]});
+      return;
     case WaitKind::Seconds:
-      _tasks[e.index].wakeTime = clock.time + wait.waitSeconds;
-      _tasks[e.index].wait = &wait;
+      _tasks[index].wakeTime = clock.time + wait.waitSeconds;
+      _tasks[index].wait = &wait;
       break;
     case WaitKind::RealtimeSeconds:
-      _tasks[e.index].wakeTime = clock.unscaledTime + wait.waitSeconds;
-      _tasks[e.index].wait = &wait;
+      _tasks[index].wakeTime = clock.unscaledTime + wait.waitSeconds;
+      _tasks[index].wait = &wait;
       break;
     case WaitKind::Until:
-    case WaitKind::While: _tasks[e.index].wait = &wait; break;
-    case WaitKind::NextFrame: break;
-    case WaitKind::None:
-    case WaitKind::Nested: next.kind = WaitKind::NextFrame; break;  // not reached: Step returns plain waits
+    case WaitKind::While: _tasks[index].wait = &wait; break;
+    default: task = index; break;  // NextFrame (Step returns no other kind)
   }
-  // Filed while the list is walked: remember where it falls among the kept entries.
-  if (_walkingFrameWaits) _filedAt.push_back(_kept);
-  _frameWaits.push_back(next);
+  if (_walkingFrameWaits) {
+    // Filed while the list is walked: remember where it falls among the kept entries.
+    _filedAt.push_back(_kept);
+  } else if (_tailFrame != clock.frameCount) {
+    // The first wait filed in this frame outside the walk: the tail begins.
+    _tailFrame = clock.frameCount;
+    _tailStart = _frameWaits.size();
+  }
+  listed.listPos = static_cast<std::uint32_t>(_frameWaits.size());
+  _frameWaits.push_back(FrameEntry{root, task});
+}
+
+bool RoutineScheduler::Ready(std::uint32_t index) {
+  const World::Clock& clock = _world.clock;
+  const Task& t = _tasks[index];
+  const WaitKind kind = t.wait->waitKind;
+  switch (kind) {
+    case WaitKind::Seconds: return clock.time + kTimeEpsilon >= t.wakeTime;
+    case WaitKind::RealtimeSeconds: return clock.unscaledTime + kTimeEpsilon >= t.wakeTime;
+    case WaitKind::Until:
+    case WaitKind::While: {
+      // The predicate may start or stop routines: `t` is not used after it.
+      std::function<bool()>* predicate = t.wait->predicate;
+      const bool holds = predicate ? (*predicate)() : kind == WaitKind::Until;
+      return kind == WaitKind::Until ? holds : !holds;
+    }
+    default: return true;
+  }
 }
 
 void RoutineScheduler::RunFrameWaits() {
-  if (_frameWaits.empty()) return;
-  const World::Clock& clock = _world.clock;
-  const int frame = clock.frameCount;
+  const int frame = _world.clock.frameCount;
+  // Waits filed earlier in this frame form the list's tail: they are only
+  // kept (and their hosts checked), not resumed before the next frame.
+  const std::size_t n = _frameWaits.size();
+  const std::size_t ready = _tailFrame == frame ? _tailStart : n;
+  _tailFrame = -1;
+  if (n == 0) return;
+  const std::uint64_t startEpoch = Object::LifetimeEpoch();
+  const std::uint64_t hostsEpoch = _frameHostsEpoch;
   // The list is walked and compacted in place: the entries kept move down to
   // _kept; waits filed during the walk (routines started, or waiting for
   // something else now) are appended behind the walked range and merged
   // back afterwards, so the next frame resumes in the order the waits began.
-  const std::size_t n = _frameWaits.size();
-  _kept = 0;
+  std::size_t kept = 0;
   _walkingFrameWaits = true;
   for (std::size_t i = 0; i < n; ++i) {
-    // Coroutine frames lie wherever the frame pool put them: fetch a few ahead.
-    if (i + kPrefetch < n) __builtin_prefetch(_frameWaits[i + kPrefetch].root.address());
-    Entry e = _frameWaits[i];
-    if (_generations[e.index] != e.generation) continue;  // ended or stopped meanwhile
-    if (!HostStillActive(e)) {
-      Finish(e.index);
+    const Routine::Handle root = _frameWaits[i].root;
+    if (!root) continue;  // stopped meanwhile
+    _kept = kept;         // where waits filed by the calls below fall
+    const std::uint32_t task = _frameWaits[i].task;
+    const std::uint32_t index = task & ~FrameEntry::kConditional;
+    // Hosts are looked up only after something died or left the hierarchy.
+    if (Object::LifetimeEpoch() != hostsEpoch && !HostActive(_tasks[index].host)) {
+      Finish(index);
       continue;
     }
-    bool ready = e.issuedFrame < frame;
-    if (ready && e.kind != WaitKind::NextFrame) {
-      const Task& t = _tasks[e.index];
-      switch (e.kind) {
-        case WaitKind::Seconds: ready = clock.time + kTimeEpsilon >= t.wakeTime; break;
-        case WaitKind::RealtimeSeconds: ready = clock.unscaledTime + kTimeEpsilon >= t.wakeTime; break;
-        case WaitKind::Until:
-        case WaitKind::While: {
-          const bool holds = t.wait->predicate ? t.wait->predicate() : e.kind == WaitKind::Until;
-          ready = e.kind == WaitKind::Until ? holds : !holds;
-          // The predicate may have stopped this routine.
-          if (_generations[e.index] != e.generation) continue;
-          break;
+    Routine::promise_type& p = root.promise();
+    if (i < ready && p.waitKind == WaitKind::NextFrame) {
+      // The common case, inline: the routine's own body (no nested routine)
+      // runs from a wait for the next frame to its next wait.
+      p.stepping = true;
+      p.waitKind = WaitKind::None;
+      root.resume();
+      p.stepping = false;
+      if (p.waitKind == WaitKind::NextFrame && !p.stopRequested) {
+        if (kept != i) {
+          _frameWaits[kept] = FrameEntry{root, index};
+          p.listPos = static_cast<std::uint32_t>(kept);
         }
-        default: break;
+        ++kept;
+        continue;
+      }
+      Routine::promise_type* wait = Continue(root);  // ended, stopped, nested or another kind of wait
+      if (!wait)
+        Finish(index);
+      else
+        kept = Refile(kept, index, root, *wait, startEpoch);
+      continue;
+    }
+    bool resume = i < ready;
+    if (resume && (task & FrameEntry::kConditional)) {
+      // A predicate that stops its own routine must not destroy itself while
+      // it runs: it counts as part of the routine's step.
+      p.stepping = true;
+      resume = Ready(index);
+      p.stepping = false;
+      if (p.stopRequested) {
+        Finish(index);
+        continue;
       }
     }
-    if (!ready) {
-      _frameWaits[_kept++] = e;
+    if (!resume) {
+      if (kept != i) {
+        _frameWaits[kept] = _frameWaits[i];
+        p.listPos = static_cast<std::uint32_t>(kept);
+      }
+      ++kept;
       continue;
     }
-    Routine::promise_type* wait = Step(e);
-    if (!wait) {
-      Finish(e.index);
-      continue;
-    }
-    if (wait->waitKind == WaitKind::NextFrame) {  // the common case: kept in place
-      // Field by field: rewriting the local copy and storing it whole stalls
-      // on the narrow writes just made to it.
-      Entry& kept = _frameWaits[_kept++];
-      kept.root = e.root;
-      kept.hostEpoch = e.hostEpoch;
-      kept.index = e.index;
-      kept.generation = e.generation;
-      kept.issuedFrame = frame;
-      kept.kind = WaitKind::NextFrame;
-    } else {
-      File(e, *wait);
-    }
+    Routine::promise_type* wait = Step(root);
+    if (!wait)
+      Finish(index);
+    else
+      kept = Refile(kept, index, root, *wait, startEpoch);
   }
+  _kept = kept;
   _walkingFrameWaits = false;
-  if (_filedAt.empty()) {
-    _frameWaits.erase(_frameWaits.begin() + static_cast<std::ptrdiff_t>(_kept),
-                      _frameWaits.begin() + static_cast<std::ptrdiff_t>(n));
-    return;
+  if (_filedAt.empty())
+    _frameWaits.resize(_kept);
+  else
+    MergeFiled(n);
+  // Every host listed now was seen active at startEpoch, unless something
+  // died or left the hierarchy during the walk.
+  if (Object::LifetimeEpoch() == startEpoch) _frameHostsEpoch = startEpoch;
+}
+
+std::size_t RoutineScheduler::Refile(std::size_t kept, std::uint32_t index, Routine::Handle root,
+                                     Routine::promise_type& wait, std::uint64_t hostEpoch) {
+  if (wait.waitKind != WaitKind::NextFrame) {
+    File(index, root, wait, hostEpoch);  // behind the walked range, or in another list
+    return kept;
   }
-  // Merge: filed entry j goes after the first _filedAt[j] kept entries.
+  _frameWaits[kept] = FrameEntry{root, index};
+  root.promise().listPos = static_cast<std::uint32_t>(kept);
+  return kept + 1;
+}
+
+void RoutineScheduler::MergeFiled(std::size_t walked) {
+  // Filed entry j goes after the first _filedAt[j] kept entries.
   _merge.clear();
+  auto take = [this](const FrameEntry& e) {
+    if (!e.root) return;  // stopped after it was kept or filed
+    e.root.promise().listPos = static_cast<std::uint32_t>(_merge.size());
+    _merge.push_back(e);
+  };
   std::size_t k = 0;
   for (std::size_t j = 0; j < _filedAt.size(); ++j) {
-    for (; k < _filedAt[j]; ++k) _merge.push_back(_frameWaits[k]);
-    _merge.push_back(_frameWaits[n + j]);
+    for (; k < _filedAt[j]; ++k) take(_frameWaits[k]);
+    take(_frameWaits[walked + j]);
   }
-  for (; k < _kept; ++k) _merge.push_back(_frameWaits[k]);
-  for (std::size_t j = n + _filedAt.size(); j < _frameWaits.size(); ++j) _merge.push_back(_frameWaits[j]);
+  for (; k < _kept; ++k) take(_frameWaits[k]);
   _frameWaits.swap(_merge);
   _filedAt.clear();
 }
@@ -273,7 +346,7 @@ void RoutineScheduler::RunList(std::vector<Entry>& list, std::vector<Entry>& scr
       Finish(e.index);
       continue;
     }
-    Resume(e);
+    Resume(e.index, e.root, e.hostEpoch);
   }
   scratch.clear();
 }

@@ -33,21 +33,23 @@
 // (disabling the host component alone does not stop it). A stopped routine
 // never runs again. Stopped by name, its coroutine frame (with its locals)
 // is destroyed at once; when it stops itself, or is stopped by code it
-// called, its current step first runs on to its next wait. A routine whose
+// called, its current step first runs on to its next wait (stopped from its
+// own WaitUntil or WaitWhile predicate, it ends without resuming). A routine whose
 // host died or was deactivated is found the next time its wait list is
 // walked (the next routine phase or end of frame; the next physics step for
 // WaitForFixedUpdate) and destroyed then without running, its predicate
 // unchecked. The host is checked before every resume, so an object
 // deactivated and reactivated between two resumes keeps its routines. (The
-// check looks the host up only when Object::LifetimeEpoch() has moved since
-// the host was last seen active, so a frame in which nothing died or was
+// check looks hosts up only when Object::LifetimeEpoch() has moved since
+// they were last seen active, so a frame in which nothing died or was
 // deactivated resumes its routines without any lookup.)
 //
 // Storage: routines waiting for the next frame (or for time, or for a
-// predicate) stay in one persistent array, resumed and kept in place; the
-// current wait lives in the coroutine's promise. Resuming allocates nothing.
-// When the world ends, remaining routines are destroyed without running.
-// Main thread only.
+// predicate) stay in one persistent array of small entries, resumed and
+// kept in place; the current wait, and the entry's position, live in the
+// coroutine's promise (a predicate stays in its awaiter inside the frame).
+// Resuming allocates nothing. When the world ends, remaining routines are
+// destroyed without running. Main thread only.
 
 #include <cstdint>
 #include <vector>
@@ -100,38 +102,51 @@ class RoutineScheduler : public WorldService {
     State state = State::Free;
     ObjectId host;
     Routine::Handle root;
-    Routine::promise_type* wait = nullptr;  // the promise holding the current wait
+    Routine::promise_type* wait = nullptr;  // the promise holding a timed or predicate wait
     double wakeTime = 0;
   };
-  // One waiting routine in a wait list: everything a resume for the next
-  // frame reads besides the coroutine frame itself.
+  // One routine in the per-frame wait list: all a resume for the next frame
+  // reads besides the coroutine frame itself. The root's promise knows its
+  // position (listPos), so stopping it from outside blanks the entry.
+  struct FrameEntry {
+    Routine::Handle root;  // empty once stopped: dropped by the next walk
+    std::uint32_t task;  // the task's index, with kConditional when it waits for time or a predicate
+
+    static constexpr std::uint32_t kConditional = 0x80000000u;
+    std::uint32_t index() const { return task & ~kConditional; }
+    bool conditional() const { return (task & kConditional) != 0; }
+  };
+  // One routine waiting for a physics step or the end of the frame.
   struct Entry {
     Routine::Handle root;
     std::uint64_t hostEpoch;  // Object::LifetimeEpoch() when the host was last seen active
     std::uint32_t index;
     std::uint32_t generation;
-    int issuedFrame;
-    WaitKind kind;
-  };
-  // The routines being stepped, innermost first (a step may start routines).
-  struct Running {
-    std::uint32_t index;
-    const Running* outer;
   };
 
   void RunFrameWaits();
+  // Whether the time or predicate wait of task `index` holds now; calls the predicate.
+  bool Ready(std::uint32_t index);
+  void MergeFiled(std::size_t walked);
+  // Files the next wait of a routine the walk resumed: kept as entry `kept`
+  // for the next frame, or filed elsewhere. Returns the new count of kept
+  // entries.
+  std::size_t Refile(std::size_t kept, std::uint32_t index, Routine::Handle root,
+                     Routine::promise_type& wait, std::uint64_t hostEpoch);
   void RunList(std::vector<Entry>& list, std::vector<Entry>& scratch);
-  // Steps the routine of `e` (its host known active at `e.hostEpoch`) and
-  // files its next wait; false when it ended or was stopped.
-  bool Resume(Entry& e);
-  // Steps the routine of `e`; its next wait, or nullptr once it ended or was
-  // stopped from inside the step.
-  Routine::promise_type* Step(const Entry& e);
-  void File(const Entry& e, Routine::promise_type& wait);
+  // Steps the routine of task `index` (its host seen active at `hostEpoch`)
+  // and files its next wait; false when it ended or was stopped.
+  bool Resume(std::uint32_t index, Routine::Handle root, std::uint64_t hostEpoch);
+  // Steps `root` up to its next wait; that wait, or nullptr once it ended or
+  // was stopped from inside the step.
+  static Routine::promise_type* Step(Routine::Handle root);
+  // The rest of a step whose root body has just suspended or ended: runs a
+  // nested routine it now waits for; the wait, or nullptr as Step.
+  static Routine::promise_type* Continue(Routine::Handle root);
+  void File(std::uint32_t index, Routine::Handle root, Routine::promise_type& wait, std::uint64_t hostEpoch);
   void Finish(std::uint32_t index);
   bool HostActive(ObjectId host) const;
   bool HostStillActive(Entry& e) const;
-  bool IsStepping(std::uint32_t index) const;
   RoutineHandle HandleOf(std::uint32_t index) const;
   bool Live(const RoutineHandle& handle) const;
 
@@ -139,17 +154,22 @@ class RoutineScheduler : public WorldService {
   std::uint32_t _serial;
   int _hooks[3] = {-1, -1, -1};
   std::vector<Task> _tasks;
-  std::vector<std::uint32_t> _generations;  // per task, dense: the wait lists' validity check
+  std::vector<std::uint32_t> _generations;  // per task: the handles' and lists' validity check
   std::vector<std::uint32_t> _free;
-  std::vector<Entry> _frameWaits;  // walked in place each routine phase
+  std::vector<FrameEntry> _frameWaits;  // walked and kept in place each routine phase
+  // Object::LifetimeEpoch() at which every host in _frameWaits was known
+  // active: while it still reads so, the walk looks no host up.
+  std::uint64_t _frameHostsEpoch = 0;
+  // Waits filed in frame _tailFrame outside the walk begin at _tailStart
+  // (-1: none this frame); the walk of that frame does not resume them.
+  int _tailFrame = -1;
+  std::size_t _tailStart = 0;
+  bool _walkingFrameWaits = false;
+  std::size_t _kept = 0;              // entries kept so far by the walk of _frameWaits
+  std::vector<std::size_t> _filedAt;  // per entry filed during the walk: _kept at that moment
+  std::vector<FrameEntry> _merge;
   std::vector<Entry> _fixedWaits, _fixedScratch;
   std::vector<Entry> _endWaits, _endScratch;
-  const Running* _stepping = nullptr;
-  std::uint64_t _stopRequests = 0;  // routines asked to stop inside their own step, ever
-  bool _walkingFrameWaits = false;
-  std::size_t _kept = 0;               // entries kept so far by the walk of _frameWaits
-  std::vector<std::size_t> _filedAt;   // per entry filed during the walk: _kept at that moment
-  std::vector<Entry> _merge;
   int _running = 0;
 };
 

@@ -421,6 +421,51 @@ TEST_F(Routines, ResumeOrderFollowsTheOrderTheWaitsBegan) {
                                              "X 3"}));
 }
 
+// Stops made while the per-frame wait list is walked: of a routine already
+// resumed and moved down (an earlier one ended), of one not reached yet, of
+// one started during the walk, and of a routine by its own predicate. Only
+// the named routines stop, each at once, and the others keep their order.
+TEST_F(Routines, StopsDuringTheWalkEndOnlyTheNamedRoutines) {
+  Host& host = NewHost();
+  bool aliveMoved = false, aliveLater = false, aliveStarted = false;
+  int steps = 0;
+  RoutineHandle moved, later, started, self;
+  StartRoutine(host, WaitThenLog("ends first", NextFrame{}));  // its end moves the entries behind it down
+  moved = StartRoutine(host, Guarded(&aliveMoved, &steps));
+  StartRoutine(host, Ticker("T"));
+  StartRoutine(host, [](Host* h, RoutineHandle* m, RoutineHandle* l, RoutineHandle* s, bool* flag,
+                        int* count) -> Routine {
+    co_await NextFrame{};
+    co_await NextFrame{};
+    *s = StartRoutine(*h, Guarded(flag, count));  // filed behind the walked range
+    m->Stop();
+    l->Stop();
+    Log("stopper");
+    co_await NextFrame{};
+    s->Stop();
+    Log("stopper");
+  }(&host, &moved, &later, &started, &aliveStarted, &steps));
+  later = StartRoutine(host, Guarded(&aliveLater, &steps));
+  self = StartRoutine(host, [](RoutineHandle* me) -> Routine {
+    co_await WaitUntil{[me] {
+      if (Time::frameCount() == 2) me->Stop();
+      return false;
+    }};
+    Log("never");
+  }(&self));
+  StartRoutine(host, Ticker("U"));
+  world.Step(4);
+  EXPECT_FALSE(moved.IsRunning());
+  EXPECT_FALSE(later.IsRunning());
+  EXPECT_FALSE(started.IsRunning());
+  EXPECT_FALSE(self.IsRunning());
+  EXPECT_FALSE(aliveMoved || aliveLater || aliveStarted);
+  EXPECT_EQ(steps, 3 + 2 + 2);  // moved: frames 0-2; later: 0-1; started: its first step in 2, then 3
+  EXPECT_EQ(g_log, (std::vector<std::string>{"T 0", "U 0", "ends first 1", "T 1", "U 1", "T 2", "stopper 2", "U 2",
+                                             "T 3", "stopper 3", "U 3", "T 4", "U 4"}));
+  EXPECT_EQ(scheduler().RunningCount(), 2);
+}
+
 TEST_F(Routines, StartingOnAnInactiveHostIsRefused) {
   Host& host = NewHost("sleeper");
   host.gameObject().SetActive(false);
