@@ -5,11 +5,19 @@
 // Reports heap allocations per steady frame for each mini-game and the menus
 // around them, the most in one steady frame, and frame time p50 / p99 / max.
 // Aim: 0 allocations per steady frame.
+//
+// BENCH_GAME_ALLOCATION_STACKS=N prints to stderr the call stacks of the
+// allocations of the first N steady frames that allocate (the program's
+// addresses: `addr2line -f -C -e bench_game ADDRESS` names them).
 
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/autoplay_bot.h"
@@ -43,7 +51,20 @@ int Part() {
   return level ? 1 + static_cast<int>(level->levelType) : 0;
 }
 
+// Prints the stacks recorded in one steady frame.
+void PrintStacks(int frame, int part, long long made) {
+  std::fprintf(stderr, "steady frame %d (part %d): %lld allocations\n", frame, part, made);
+  for (int i = 0; i < bench::StackCount(); ++i) {
+    std::fprintf(stderr, "  allocation %d:\n", i + 1);
+    std::fflush(stderr);
+    const bench::AllocationStack& s = bench::Stack(i);
+    backtrace_symbols_fd(s.frames, s.depth, STDERR_FILENO);
+  }
+}
+
 void BM_GameSteadyFrames(benchmark::State& state) {
+  const char* stacksVar = std::getenv("BENCH_GAME_ALLOCATION_STACKS");
+  int stackFrames = stacksVar ? std::atoi(stacksVar) : 0;
   engine::Debug::SetConsoleEnabled(false);
   engine::Application::SetHeadless(true);
   constexpr int kParts = 4;
@@ -75,13 +96,23 @@ void BM_GameSteadyFrames(benchmark::State& state) {
       const bool warm = bot.played() >= kWarmupLevels;
       const auto start = std::chrono::steady_clock::now();
       const long long allocations = bench::Allocations();
+      const bool recording = warm && stackFrames > 0;
+      if (recording) {
+        bench::ClearStacks();
+        bench::RecordStacks(true);
+      }
       display.PollEvents();
       world.Step(kDelta);
       if (!bot.Finished()) display.Present();
+      if (recording) bench::RecordStacks(false);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const long long made = bench::Allocations() - allocations;
       // A warm-up frame counts as loading: only its time is kept.
       const bool loading = loads.TakeLoading() || !warm;
+      if (recording && !loading && made > 0) {
+        PrintStacks(frame, Part(), made);
+        --stackFrames;
+      }
       all.Add(seconds, made, loading);
       parts[Part()].Add(seconds, made, loading);
     }

@@ -1,5 +1,6 @@
 #include "game/audition/conversation.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -103,11 +104,15 @@ void Conversation::DelayedCallEvents(int questionIndex, bool isLeft) {
   const Answer* answer = AnswerOf(questionIndex, isLeft);
   if (!answer) return;
   for (std::size_t i = 0; i < answer->delayedCalls.size(); ++i) {
+    // Call and side in one word: the capture stays small enough for the
+    // callback storage to keep it without a heap allocation.
+    const std::uint32_t call = static_cast<std::uint32_t>(i) << 1 | (isLeft ? 1u : 0u);
     engine::tween::DelayedCall(
         *this, Delay(answer->delayedCalls[i].delay),
-        [this, questionIndex, isLeft, i] {
-          Answer* a = AnswerOf(questionIndex, isLeft);
-          if (a && i < a->delayedCalls.size() && a->delayedCalls[i].action.IsSet()) a->delayedCalls[i].action.Invoke();
+        [this, questionIndex, call] {
+          Answer* a = AnswerOf(questionIndex, (call & 1u) != 0);
+          const std::size_t k = call >> 1;
+          if (a && k < a->delayedCalls.size() && a->delayedCalls[k].action.IsSet()) a->delayedCalls[k].action.Invoke();
         },
         TimeMode::Unscaled);
   }
@@ -120,7 +125,7 @@ void Conversation::DelayedCallQuestionEvents(int questionIndex) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     engine::tween::DelayedCall(
         *this, Delay(calls[i].delay),
-        [this, questionIndex, i] {
+        [this, questionIndex, i = static_cast<std::uint32_t>(i)] {
           auto& qs = conservationDiagram.questions;
           if (questionIndex >= static_cast<int>(qs.size())) return;
           auto& delayed = qs[questionIndex].questionEvent.delayedCalls;

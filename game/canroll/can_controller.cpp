@@ -19,6 +19,8 @@ using namespace engine;
 void CanController::Start() {
   _rigidbody = Ref<Rigidbody>(GetComponent<Rigidbody>());
   if (!_rigidbody) Debug::LogError("CanController '" + name() + "': the can has no Rigidbody; it is never watched");
+  // The rolling sound's source is made with the level, not in the frame the can lands.
+  if (!_rollSound) _rollSound = Ref<AudioSource>(gameObject().AddComponent<AudioSource>());
 }
 
 void CanController::FixedUpdate() {

@@ -64,14 +64,14 @@ void HandController::MoveHand(float power) {
   }
   tween::Kill(*hand);
   tween::Rotate(*hand, hand->localEulerAngles() + Vector3(10, 0, 0), kFlickDuration);
-  const Ref<Transform> handRef(hand);
-  const Ref<HandController> self(this);
-  tween::Move(*hand, hand->position() + Vector3(0, 0.1f, 0.1f), kFlickDuration).OnComplete([self, handRef, power] {
-    HandController* controller = self.Get();
+  // The controller by id and the power: plain captures, kept without a heap allocation.
+  const ObjectId self = GetInstanceId();
+  tween::Move(*hand, hand->position() + Vector3(0, 0.1f, 0.1f), kFlickDuration).OnComplete([self, power] {
+    auto* controller = static_cast<HandController*>(Object::Find(self));
     if (!controller) return;
-    if (Transform* h = handRef.Get())
+    if (Transform* h = controller->rightHandIKTransform.Get())
       tween::Move(*h, h->position() + Vector3(0, 0.05f, 0.05f), kFlickDuration).OnComplete([self] {
-        HandController* c = self.Get();
+        auto* c = static_cast<HandController*>(Object::Find(self));
         if (c && c->gameObject().activeInHierarchy()) StartRoutine(*c, c->ReleaseArm());
       });
     controller->ReleaseCan(power);

@@ -135,15 +135,24 @@ void GameplayController::FinishGameplay(bool success, float delay, std::function
   IncreaseLevel();
   PlayerPrefs::Checkpoint();  // a level's end is an idle moment: fold the store's log in
   Debug::Trace("level finished ", success ? "won" : "lost");
+  auto finish = [this, success] {
+    OnGameplayFinished.Invoke(success);
+    if (success)
+      Haptics::Current().Success();
+    else
+      Haptics::Current().Failure();
+  };
+  // Without a callback the call holds two plain values, which the callback
+  // storage keeps without a heap allocation.
+  if (!onFinished) {
+    tween::DelayedCall(*this, delay, finish, TimeMode::Unscaled);
+    return;
+  }
   tween::DelayedCall(
       *this, delay,
-      [this, success, onFinished = std::move(onFinished)] {
-        if (onFinished) onFinished();
-        OnGameplayFinished.Invoke(success);
-        if (success)
-          Haptics::Current().Success();
-        else
-          Haptics::Current().Failure();
+      [finish, onFinished = std::move(onFinished)] {
+        onFinished();
+        finish();
       },
       TimeMode::Unscaled);
 }

@@ -1,7 +1,10 @@
 #include "game/core/level.h"
 
 #include "libs/generic_utilities/input_handler.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/animator.h"
 #include "platform/render/camera.h"
+#include "platform/tween/delayed_call.h"
 
 engine::Event<bool>& Level::OnLevelFinished() {
   static engine::Event<bool> event;
@@ -10,7 +13,22 @@ engine::Event<bool>& Level::OnLevelFinished() {
 
 void Level::FinishLevel(bool success) { OnLevelFinished().Invoke(success); }
 
-void Level::Start() { Quorvel::Utility::GenericUtilities::InputHandler::SetGameCamera(camera.Get()); }
+void Level::Start() {
+  Quorvel::Utility::GenericUtilities::InputHandler::SetGameCamera(camera.Get());
+  // After every Start of the level's first frame, which may set controllers.
+  engine::tween::DelayedCall(*this, 0, [this] { PrepareAnimations(); });
+}
+
+void Level::PrepareAnimations() {
+  // Animators and animations that the level shows later (a component still
+  // disabled, an object still inactive) compile and bind now, in the level's
+  // first frame, instead of in the frame they first play. Those already
+  // running do so at their first update, in this same frame.
+  for (engine::Animator* a : gameObject().GetComponentsInChildren<engine::Animator>(true))
+    if (!a->isActiveAndEnabled()) a->Prepare();
+  for (engine::Animation* a : gameObject().GetComponentsInChildren<engine::Animation>(true))
+    if (!a->isActiveAndEnabled()) a->Prepare();
+}
 
 const char* LevelTypeName(Level::LevelType type) {
   switch (type) {

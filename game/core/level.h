@@ -25,6 +25,9 @@ class Level : public engine::Component {
   // every report advances the level number again.
   void FinishLevel(bool success);
 
+  // Points the input handler at the level's camera; at the tweening
+  // engine's next update (in the same frame, after every Start) prepares
+  // the animators and animations the level shows later (Animator::Prepare).
   void Start() override;
 
   bool IsActive = false;                  // set when gameplay starts
@@ -45,6 +48,9 @@ class Level : public engine::Component {
     if (auto* t = dynamic_cast<T*>(c)) return t;
     return c->GetComponent<T>();
   }
+
+ private:
+  void PrepareAnimations();
 };
 
 const char* LevelTypeName(Level::LevelType type);

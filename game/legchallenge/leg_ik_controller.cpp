@@ -159,11 +159,12 @@ void LegIKController::LookUpReward() {
   const Rigidbody* leg = legTransform.Get();
   Reward* reward = leg ? FindRewardBelow(leg->position(), this) : nullptr;
   if (!reward) return;
-  Ref<Reward> found(reward);
+  // The reward by id: a plain capture, kept without a heap allocation.
+  const ObjectId found = reward->GetInstanceId();
   _rewardCall = tween::DelayedCall(
       *this, kRewardDelay,
       [this, found] {
-        if (Reward* given = found.Get()) given->GiveReward();
+        if (auto* given = static_cast<Reward*>(Object::Find(found))) given->GiveReward();
         ResetPlayer(false);
       },
       TimeMode::Unscaled);

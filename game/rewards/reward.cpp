@@ -12,9 +12,14 @@ void Reward::MoveCameraThen(engine::Transform* camera, engine::Transform* framin
     arrived();
     return;
   }
-  engine::Ref<Reward> self(this);
-  MoveRewardCamera(*camera, *framingPoint, duration, [self, arrived = std::move(arrived)] {
-    if (self) arrived();
+  // The callback waits here; the tween holds only this reward's id, a plain
+  // capture kept without a heap allocation.
+  _arrived = std::move(arrived);
+  MoveRewardCamera(*camera, *framingPoint, duration, [self = GetInstanceId()] {
+    if (auto* reward = static_cast<Reward*>(engine::Object::Find(self))) {
+      // A copy: `arrived` may start another move, which replaces the member.
+      if (std::function<void()> call = reward->_arrived) call();
+    }
   });
 }
 

@@ -34,9 +34,13 @@ class Reward : public engine::Component {
  protected:
   // Moves `camera` to `framingPoint` over `duration` seconds, then calls
   // `arrived`; at once when either transform is missing. `arrived` never
-  // runs once this reward is destroyed.
+  // runs once this reward is destroyed. A second move begun before the
+  // first arrives replaces `arrived`: each arrival calls the latest one.
   void MoveCameraThen(engine::Transform* camera, engine::Transform* framingPoint, float duration,
                       std::function<void()> arrived);
+
+ private:
+  std::function<void()> _arrived;  // of the latest MoveCameraThen
 };
 
 const char* RewardTypeName(Reward::RewardType type);

@@ -213,11 +213,15 @@ void Animation::Bind() {
   _bound = true;
 }
 
-void Animation::ApplyPose() {
+void Animation::Prepare() {
   bool stale = !_bound || _clipVersions.size() != _states.size();
   for (std::size_t i = 0; !stale && i < _states.size(); ++i)
     stale = _states[i].state.clip->version() != _clipVersions[i];
   if (stale) Bind();
+}
+
+void Animation::ApplyPose() {
+  Prepare();
   _pose.Begin();
   bool any = false;
   for (const Run& r : _states) {

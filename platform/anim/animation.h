@@ -82,6 +82,9 @@ class Animation : public Component {
   // Applies the playing states at their current times without advancing.
   void Sample();
   void Rebind() { _bound = false; }
+  // Binds the clips to the rig now, instead of at the first update, so that
+  // enabling the component in the middle of play allocates nothing then.
+  void Prepare();
 
   // Advances by `deltaTime` seconds of game time and applies the pose.
   // Called by the AnimationSystem each frame.

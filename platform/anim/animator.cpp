@@ -193,6 +193,11 @@ void Animator::BindPose() {
   _poseBound = true;
 }
 
+void Animator::Prepare() {
+  if (_advancing) return;
+  if (EnsureCompiled() && (!_poseBound || PoseIsStale())) BindPose();
+}
+
 bool Animator::PoseIsStale() const {
   for (std::size_t i = 0; i < _clips.size(); ++i)
     if (_clips[i]->version() != _clipVersions[i]) return true;

@@ -128,6 +128,12 @@ class Animator : public Component {
   float GetLayerWeight(int layer) const;
   void SetLayerWeight(int layer, float weight);
 
+  // Compiles the controller and binds the clips to the rig now, instead of
+  // at first use, so that enabling the animator or activating its object in
+  // the middle of play allocates nothing then. Harmless to repeat; does
+  // nothing during an update.
+  void Prepare();
+
   // The first behaviour of type T on any state, or nullptr.
   template <class T>
   T* GetBehaviour() const {

@@ -20,6 +20,15 @@ RoutineScheduler::RoutineScheduler(World& world) : _world(world), _serial(++g_ne
   _hooks[0] = world.AddHook(frame_slot::kFixedRoutines, [this] { RunList(_fixedWaits, _fixedScratch); });
   _hooks[1] = world.AddHook(frame_slot::kRoutines, [this] { RunFrameWaits(); });
   _hooks[2] = world.AddHook(frame_slot::kEndOfFrameRoutines, [this] { RunList(_endWaits, _endScratch); });
+  // Room for a game's usual routines from the start, so that a level's
+  // first routines grow no list in the middle of play.
+  constexpr std::size_t kRoom = 64;
+  _tasks.reserve(kRoom);
+  _generations.reserve(kRoom);
+  _free.reserve(kRoom);
+  for (auto* list : {&_frameWaits, &_merge}) list->reserve(kRoom);
+  for (auto* list : {&_fixedWaits, &_fixedScratch, &_endWaits, &_endScratch}) list->reserve(kRoom);
+  _filedAt.reserve(kRoom);
 }
 
 RoutineScheduler::~RoutineScheduler() {
