@@ -1,5 +1,7 @@
 #include "game/core/game_audio.h"
 
+#include <limits>
+
 #include "game/core/game_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -34,6 +36,12 @@ void GameAudio::Awake() {
   AudioSource* source = GetComponent<AudioSource>();
   if (!source) source = &gameObject().AddComponent<AudioSource>();
   _source = Ref<AudioSource>(source);
+  // The sounds load with the game, not in the frame each first plays.
+  AudioSystem& audio = World::Current().GetService<AudioSystem>();
+  for (const char* clip : {Tap, Answer, Step, Throw, CanRoll, Coin, Success, Fail}) {
+    audio.Preload(clip);
+    _lastPlayed.emplace(clip, -std::numeric_limits<float>::infinity());  // never played
+  }
 }
 
 void GameAudio::OnDestroy() {

@@ -55,6 +55,13 @@ AudioSystem::~AudioSystem() {
   if (_sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool AudioSystem::Preload(std::string_view name) {
+  if (_clips.find(std::string(name)) != _clips.end()) return true;
+  std::string error;
+  if (FindSoundAsset(name, &error).empty()) return false;
+  return LoadClip(name) != nullptr;
+}
+
 std::shared_ptr<const AudioClip> AudioSystem::LoadClip(std::string_view name) {
   std::string key(name);
   if (auto it = _clips.find(key); it != _clips.end()) return it->second;

@@ -48,6 +48,10 @@ class AudioSystem : public WorldService {
   // the world's lifetime. nullptr, with an error line naming the asset, when
   // the name is refused, the file is missing or cannot be decoded.
   std::shared_ptr<const AudioClip> LoadClip(std::string_view name);
+  // Loads and caches the clip `name` now when its file exists, so that its
+  // first play reads no file and allocates nothing; a missing clip is left
+  // for LoadClip to report when it is played. True when it is loaded.
+  bool Preload(std::string_view name);
 
   // Starts the music track `name` (an asset under assets/sounds/), replacing
   // any other, `startSeconds` into the track, once or looping, at `volume`

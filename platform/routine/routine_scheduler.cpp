@@ -247,63 +247,36 @@ void RoutineScheduler::RunFrameWaits() {
   _walkingFrameWaits = true;
   for (std::size_t i = 0; i < n; ++i) {
     const Routine::Handle root = _frameWaits[i].root;
-    if (!root) continue;  // stopped meanwhile
-    _kept = kept;         // where waits filed by the calls below fall
-    const std::uint32_t task = _frameWaits[i].task;
-    const std::uint32_t index = task & ~FrameEntry::kConditional;
-    // Hosts are looked up only after something died or left the hierarchy.
-    if (Object::LifetimeEpoch() != hostsEpoch && !HostActive(_tasks[index].host)) {
-      Finish(index);
-      continue;
-    }
+    if (!root) [[unlikely]]
+      continue;    // stopped meanwhile
+    _kept = kept;  // where waits filed by the calls below fall
     Routine::promise_type& p = root.promise();
-    if (i < ready && p.waitKind == WaitKind::NextFrame) {
-      // The common case, inline: the routine's own body (no nested routine)
-      // runs from a wait for the next frame to its next wait.
+    if (i < ready && p.waitKind == WaitKind::NextFrame && Object::LifetimeEpoch() == hostsEpoch) [[likely]] {
+      // The common case, inline: no host to look up, and the routine's own
+      // body (no nested routine) runs from a wait for the next frame to its
+      // next wait.
       p.stepping = true;
       p.waitKind = WaitKind::None;
       root.resume();
       p.stepping = false;
-      if (p.waitKind == WaitKind::NextFrame && !p.stopRequested) {
-        if (kept != i) {
-          _frameWaits[kept] = FrameEntry{root, index};
+      if (p.waitKind == WaitKind::NextFrame && !p.stopRequested) [[likely]] {
+        if (kept != i) [[unlikely]] {
+          _frameWaits[kept] = FrameEntry{root, _frameWaits[i].task};  // a plain wait: no flag to clear
           p.listPos = static_cast<std::uint32_t>(kept);
         }
         ++kept;
         continue;
       }
-      Routine::promise_type* wait = Continue(root);  // ended, stopped, nested or another kind of wait
+      // Ended, stopped, nested or another kind of wait.
+      const std::uint32_t index = _frameWaits[i].task;
+      Routine::promise_type* wait = Continue(root);
       if (!wait)
         Finish(index);
       else
         kept = Refile(kept, index, root, *wait, startEpoch);
       continue;
     }
-    bool resume = i < ready;
-    if (resume && (task & FrameEntry::kConditional)) {
-      // A predicate that stops its own routine must not destroy itself while
-      // it runs: it counts as part of the routine's step.
-      p.stepping = true;
-      resume = Ready(index);
-      p.stepping = false;
-      if (p.stopRequested) {
-        Finish(index);
-        continue;
-      }
-    }
-    if (!resume) {
-      if (kept != i) {
-        _frameWaits[kept] = _frameWaits[i];
-        p.listPos = static_cast<std::uint32_t>(kept);
-      }
-      ++kept;
-      continue;
-    }
-    Routine::promise_type* wait = Step(root);
-    if (!wait)
-      Finish(index);
-    else
-      kept = Refile(kept, index, root, *wait, startEpoch);
+    kept = WalkEntry(i, kept, i < ready, startEpoch, hostsEpoch);
   }
   _kept = kept;
   _walkingFrameWaits = false;
@@ -314,6 +287,45 @@ void RoutineScheduler::RunFrameWaits() {
   // Every host listed now was seen active at startEpoch, unless something
   // died or left the hierarchy during the walk.
   if (Object::LifetimeEpoch() == startEpoch) _frameHostsEpoch = startEpoch;
+}
+
+// Out of line, so that the walk's common case stays one short straight path.
+__attribute__((noinline)) std::size_t RoutineScheduler::WalkEntry(std::size_t i, std::size_t kept, bool resumable,
+                                                                  std::uint64_t startEpoch, std::uint64_t hostsEpoch) {
+  const Routine::Handle root = _frameWaits[i].root;
+  const std::uint32_t task = _frameWaits[i].task;
+  const std::uint32_t index = task & ~FrameEntry::kConditional;
+  // Hosts are looked up only after something died or left the hierarchy.
+  if (Object::LifetimeEpoch() != hostsEpoch && !HostActive(_tasks[index].host)) {
+    Finish(index);
+    return kept;
+  }
+  Routine::promise_type& p = root.promise();
+  bool resume = resumable;
+  if (resume && (task & FrameEntry::kConditional)) {
+    // A predicate that stops its own routine must not destroy itself while
+    // it runs: it counts as part of the routine's step.
+    p.stepping = true;
+    resume = Ready(index);
+    p.stepping = false;
+    if (p.stopRequested) {
+      Finish(index);
+      return kept;
+    }
+  }
+  if (!resume) {
+    if (kept != i) {
+      _frameWaits[kept] = _frameWaits[i];
+      p.listPos = static_cast<std::uint32_t>(kept);
+    }
+    return kept + 1;
+  }
+  Routine::promise_type* wait = Step(root);
+  if (!wait) {
+    Finish(index);
+    return kept;
+  }
+  return Refile(kept, index, root, *wait, startEpoch);
 }
 
 std::size_t RoutineScheduler::Refile(std::size_t kept, std::uint32_t index, Routine::Handle root,

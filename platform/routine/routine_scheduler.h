@@ -33,10 +33,10 @@
 // (disabling the host component alone does not stop it). A stopped routine
 // never runs again. Stopped by name, its coroutine frame (with its locals)
 // is destroyed at once; when it stops itself, or is stopped by code it
-// called, its current step first runs on to its next wait (stopped from its
-// own WaitUntil or WaitWhile predicate, it ends without resuming). A routine whose
-// host died or was deactivated is found the next time its wait list is
-// walked (the next routine phase or end of frame; the next physics step for
+// called, its current step first runs on to its next wait (stopped from
+// its own WaitUntil or WaitWhile predicate, it ends without resuming). A
+// routine whose host died or was deactivated is found the next time its
+// wait list is walked (the next routine phase or end of frame; the next physics step for
 // WaitForFixedUpdate) and destroyed then without running, its predicate
 // unchecked. The host is checked before every resume, so an object
 // deactivated and reactivated between two resumes keeps its routines. (The
@@ -128,6 +128,11 @@ class RoutineScheduler : public WorldService {
   // Whether the time or predicate wait of task `index` holds now; calls the predicate.
   bool Ready(std::uint32_t index);
   void MergeFiled(std::size_t walked);
+  // The walk's general case for entry `i`: host check, time or predicate,
+  // nested routines; resumes it only when `resumable`. Returns the new count
+  // of kept entries.
+  std::size_t WalkEntry(std::size_t i, std::size_t kept, bool resumable, std::uint64_t startEpoch,
+                        std::uint64_t hostsEpoch);
   // Files the next wait of a routine the walk resumed: kept as entry `kept`
   // for the next frame, or filed elsewhere. Returns the new count of kept
   // entries.

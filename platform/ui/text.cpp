@@ -29,7 +29,7 @@ Text::Text(const Text& other)
 
 void Text::SetText(std::string_view text) {
   if (text == _text) return;
-  _text = std::string(text);
+  _text.assign(text.data(), text.size());  // in the text's own storage while it fits
   SetVerticesDirty();
 }
 

@@ -148,7 +148,8 @@ TEST_F(CanControllerTest, TheRollingSoundLoopsFromTheFirstGroundContactUntilTheR
   controller.checkSpeed = true;  // released
   can.GetComponent<engine::Rigidbody>()->SetVelocity({1.5f, 0, 0});
   world().Step();
-  EXPECT_EQ(can.GetComponent<engine::AudioSource>(), nullptr) << "silent in the air";
+  const auto* inTheAir = can.GetComponent<engine::AudioSource>();  // made with the can, silent until it lands
+  EXPECT_TRUE(inTheAir == nullptr || !inTheAir->isPlaying()) << "silent in the air";
 
   bool playedWhileRolling = false;
   for (int frame = 0; frame < 600 && controller.checkSpeed; ++frame) {
