@@ -5,6 +5,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_controller.h"
 #include "game/core/level_data.h"
+#include "platform/core/frame_order.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/services/resources.h"
@@ -34,7 +35,7 @@ int RestartedEntry(const GameplayController& controller) {
 LevelReloader::LevelReloader(engine::World& world)
     : _world(world), _watcher(engine::Resources::Root() / "levels"), _lastCheck(std::chrono::steady_clock::now()) {
   if (!_watcher.available()) return;
-  _hook = world.AddHook(engine::FramePhase::EndOfFrame, kOrder, [this] { Check(); });
+  _hook = world.AddHook(engine::frame_slot::kLevelReload, [this] { Check(); });
 }
 
 LevelReloader::~LevelReloader() {

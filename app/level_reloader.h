@@ -13,9 +13,10 @@
 // lines, after one line naming the saved file, and shown in the debug
 // overlay's error box until a later save loads; that reload clears it.
 //
-// Frame order: the check runs once per frame in FramePhase::EndOfFrame at
-// kOrder, after the end-of-frame routines and the autoplay bot and before
-// the frame's pending destroys, so never inside a level's update. A
+// Frame order: the check runs once per frame at frame_slot::kLevelReload
+// (FramePhase::EndOfFrame, after the end-of-frame routines and the autoplay
+// bot, before the frame's pending destroys), so never inside a level's
+// update. A
 // restarted level is destroyed in that frame's pending destroys and
 // created by the gameplay controller's delayed call in the next frame.
 //
@@ -47,8 +48,6 @@ namespace app {
 
 class LevelReloader {
  public:
-  static constexpr int kOrder = 200;  // in FramePhase::EndOfFrame
-
   explicit LevelReloader(engine::World& world);
   ~LevelReloader();
   LevelReloader(const LevelReloader&) = delete;

@@ -18,14 +18,13 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Relative(const fs::path& file, const fs::path& folder) {
-  std::error_code ec;
   fs::path relative = file.lexically_relative(folder);
   return relative.empty() ? file.generic_string() : relative.generic_string();
 }
 
 }  // namespace
 
-FileWatcher::FileWatcher(fs::path folder) : _folder(std::move(folder)) {
+FileWatcher::FileWatcher(fs::path folder, Method method) : _folder(std::move(folder)) {
 #ifdef __EMSCRIPTEN__
   _error = "files are not watched in the browser";
   return;
@@ -36,18 +35,21 @@ FileWatcher::FileWatcher(fs::path folder) : _folder(std::move(folder)) {
     return;
   }
 #ifdef QUORVEL_INOTIFY
-  _fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (_fd < 0) {
-    _error = std::string("inotify: ") + std::strerror(errno);
+  if (method == Method::Kernel) {
+    _fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (_fd < 0) {
+      _error = std::string("inotify: ") + std::strerror(errno);
+      return;
+    }
+    AddFolder(_folder);
+    for (auto it = fs::recursive_directory_iterator(_folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      if (it->is_directory(ec)) AddFolder(it->path());
     return;
   }
-  AddFolder(_folder);
-  for (auto it = fs::recursive_directory_iterator(_folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    if (it->is_directory(ec)) AddFolder(it->path());
-#else
-  Scan(_seen);
 #endif
+  (void)method;
+  Scan(_seen);
 }
 
 FileWatcher::~FileWatcher() {
@@ -81,8 +83,11 @@ void FileWatcher::Scan(std::map<std::string, std::pair<long long, long long>>& i
 std::vector<std::string> FileWatcher::TakeChanges(float elapsedSeconds) {
   std::set<std::string> changed;
   if (!available()) return {};
+  if (_fd < 0) {
+    Poll(elapsedSeconds, changed);
+    return {changed.begin(), changed.end()};
+  }
 #ifdef QUORVEL_INOTIFY
-  (void)elapsedSeconds;
   alignas(inotify_event) char buffer[16 * 1024];
   bool overflow = false;
   for (;;) {
@@ -99,7 +104,15 @@ std::vector<std::string> FileWatcher::TakeChanges(float elapsedSeconds) {
       if (folder == _watches.end() || event->len == 0) continue;
       const fs::path path = folder->second / event->name;
       if (event->mask & IN_ISDIR) {
-        if (event->mask & (IN_CREATE | IN_MOVED_TO)) AddFolder(path);
+        if (!(event->mask & (IN_CREATE | IN_MOVED_TO))) continue;
+        // Files written into a new folder before its watch began count as saved.
+        AddFolder(path);
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+          if (it->is_directory(ec)) AddFolder(it->path());
+          else changed.insert(Relative(it->path(), _folder));
+        }
         continue;
       }
       if (event->mask & IN_CREATE) continue;  // a close or a rename follows when it is written
@@ -112,9 +125,13 @@ std::vector<std::string> FileWatcher::TakeChanges(float elapsedSeconds) {
     Scan(all);
     for (const auto& [file, stamp] : all) changed.insert(file);
   }
-#else
+#endif
+  return {changed.begin(), changed.end()};
+}
+
+void FileWatcher::Poll(float elapsedSeconds, std::set<std::string>& changed) {
   _sincePoll += elapsedSeconds;
-  if (_sincePoll < kPollSeconds) return {};
+  if (_sincePoll < kPollSeconds) return;
   _sincePoll = 0;
   std::map<std::string, std::pair<long long, long long>> now;
   Scan(now);
@@ -125,8 +142,6 @@ std::vector<std::string> FileWatcher::TakeChanges(float elapsedSeconds) {
   for (const auto& [file, stamp] : _seen)
     if (!now.count(file)) changed.insert(file);
   _seen = std::move(now);
-#endif
-  return {changed.begin(), changed.end()};
 }
 
 }  // namespace engine
