@@ -104,7 +104,7 @@ void DebugOverlay::BuildError() {
   rect.SetAnchorMax({1, 1});
   rect.SetSizeDelta({-30, -30});
   Text& text = label.AddComponent<Text>();
-  text.SetFontSize(22);
+  text.SetFontSize(28);
   text.SetAlignment(TextAnchor::UpperLeft);
   text.SetColor(Color{1.0f, 0.95f, 0.9f, 1.0f});
   text.raycastTarget = false;
