@@ -4,10 +4,10 @@
 // saved when a writer closes it or when it is renamed or moved into place
 // (how most editors save), and a deletion counts too; folders created later
 // below the watched one are watched from then on (the files already in
-// such a folder count as saved). Elsewhere it compares
-// modification times and sizes, at most once per kPollSeconds of the
-// caller's clock. In the browser nothing is ever saved: it watches nothing
-// and available() is false.
+// such a folder count as saved). Elsewhere, or with Method::Polling, it
+// compares modification times and sizes, at most once per kPollSeconds of
+// the caller's clock. In the browser nothing is ever saved: it watches
+// nothing and available() is false.
 //
 //   FileWatcher watcher(root / "levels");
 //   for (const std::string& file : watcher.TakeChanges()) ...  // "can_base.json", "sub/x.json"
