@@ -253,7 +253,10 @@ void AutoplayBot::PlayLegChallenge(Level& level) {
   const bool cash = reward->rewardType == Reward::RewardType::Cash;
   const bool cake = reward->rewardType == Reward::RewardType::Cake;
   // The tap reaches the game at the next frame's input, while the foot is where the bot saw it.
-  if (_aimBadly ? cake : cash) TapScreen({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+  if (_aimBadly ? cake : cash) {
+    TapScreen({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+    engine::Debug::Trace("autoplay: step onto the ", cash ? "cash" : "cake");
+  }
 }
 
 void AutoplayBot::PlayCanRoll(Level& level) {
