@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, LegLevelFileTest,
                          ::testing::Values(LevelCase{"levels/level_20", Reward::RewardType::Cash, true},
                                            LevelCase{"levels/level_20", Reward::RewardType::Cake, false},
                                            LevelCase{"levels/level_21", Reward::RewardType::Cash, true},
-                                           LevelCase{"levels/level_21", Reward::RewardType::Cake, false}),
+                                           LevelCase{"levels/level_21", Reward::RewardType::Cake, false},
+                                           LevelCase{"levels/level_22", Reward::RewardType::Cash, true},
+                                           LevelCase{"levels/level_22", Reward::RewardType::Cake, false},
+                                           LevelCase{"levels/level_23", Reward::RewardType::Cash, true},
+                                           LevelCase{"levels/level_23", Reward::RewardType::Cake, false}),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
                            return std::string(info.param.data).substr(7) + (info.param.won ? "_won" : "_lost");
                          });
