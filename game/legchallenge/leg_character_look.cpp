@@ -88,7 +88,7 @@ void DressLegCharacter(const HumanoidRig& rig, const LegCharacterColors& c, floa
     Reshape(rig.bone(leg), PrimitiveType::Capsule, {0, -0.21f, 0}, {0.12f, 0.23f, 0.12f}, c.trousers, k);
   for (B foot : {B::LeftFoot, B::RightFoot}) {
     Reshape(rig.bone(foot), PrimitiveType::Sphere, {0, -0.04f, 0.06f}, {0.13f, 0.1f, 0.28f}, c.shoes, k);
-    Add(rig.bone(foot), "Sole", PrimitiveType::Cube, {0, -0.085f, 0.06f}, {0.12f, 0.02f, 0.26f}, Color{0.3f, 0.3f, 0.34f, 1}, k);
+    Add(rig.bone(foot), "Sole", PrimitiveType::Sphere, {0, -0.07f, 0.06f}, {0.135f, 0.04f, 0.29f}, Color{0.96f, 0.95f, 0.92f, 1}, k);
     Add(rig.bone(foot), "Lace", PrimitiveType::Sphere, {0, -0.005f, 0.1f}, {0.07f, 0.03f, 0.09f}, Shade(c.shoes, 0.8f), k);
   }
 }

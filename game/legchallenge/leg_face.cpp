@@ -88,6 +88,27 @@ void LegFace::Start() {
     _mouth = Ref<Transform>(mouth);
     _mouthRestScale = mouth->localScale();
   }
+  if (Transform* smear = f->Find("Smear")) {
+    // Cake on the face: icing, cream blobs and the cherry, sized against the
+    // smear's full scale (0.2, 0.15, 0.06) x k, so they grow with it.
+    struct Blob {
+      const char* name;
+      Vector3 position, scale;
+      Color color;
+    };
+    const Blob blobs[] = {
+        {"Icing", {0.18f, 0.22f, 0.35f}, {0.62f, 0.55f, 0.9f}, Color{0.96f, 0.58f, 0.72f, 1}},
+        {"Cream", {-0.3f, 0.05f, 0.4f}, {0.4f, 0.5f, 1.0f}, Color{1.0f, 0.98f, 0.95f, 1}},
+        {"Cream", {0.35f, -0.25f, 0.35f}, {0.3f, 0.38f, 0.8f}, Color{1.0f, 0.98f, 0.95f, 1}},
+        {"Sponge", {-0.1f, -0.3f, 0.3f}, {0.35f, 0.3f, 0.9f}, Color{0.96f, 0.80f, 0.55f, 1}},
+        {"Cherry", {0.12f, 0.42f, 0.75f}, {0.17f, 0.23f, 0.55f}, Color{0.85f, 0.12f, 0.20f, 1}},
+    };
+    for (const Blob& blob : blobs) {
+      Transform& part = Part(blob.name, *smear, Mesh::Primitive(PrimitiveType::Sphere), blob.color);
+      part.SetLocalPosition(blob.position);
+      part.SetLocalScale(blob.scale);
+    }
+  }
   Transform& smile = Part("Smile", *f, LineMesh(0.09f, 0.5f), kLine);
   smile.SetLocalPosition(Vector3(0, kMouthY + 0.008f, 0.006f) * k);
   _smile = Ref<Transform>(smile);
