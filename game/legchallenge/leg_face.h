@@ -1,8 +1,9 @@
 #pragma once
 // LegFace: the stepping character's expressions. On the character's root
 // next to LegCharacter (whose face carries the parts "EyeL", "EyeR",
-// "Mouth" and "Smear"); on its first frame it adds brows, eye highlights and
-// two mouth lines (a smile and a frown) to the face, then each frame picks
+// "Mouth" and "Smear"); on its first frame it adds brows, eye highlights,
+// two mouth lines (a smile and a frown) and the cake on the smear (icing,
+// cream, sponge and a cherry that grow with it), then each frame picks
 // an expression from what the LegIKController on the same object is doing:
 //   Calm      not armed yet (the menu): a smile;
 //   Worried   armed, the foot swinging: brows up in the middle, eyes down
