@@ -1,8 +1,6 @@
 #include "game/core/level.h"
 
 #include "libs/generic_utilities/input_handler.h"
-#include "platform/anim/animation.h"
-#include "platform/anim/animator.h"
 #include "platform/render/camera.h"
 #include "platform/tween/delayed_call.h"
 
@@ -16,18 +14,16 @@ void Level::FinishLevel(bool success) { OnLevelFinished().Invoke(success); }
 void Level::Start() {
   Quorvel::Utility::GenericUtilities::InputHandler::SetGameCamera(camera.Get());
   // After every Start of the level's first frame, which may set controllers.
-  engine::tween::DelayedCall(*this, 0, [this] { PrepareAnimations(); });
+  engine::tween::DelayedCall(*this, 0, [this] { PrepareHidden(); });
 }
 
-void Level::PrepareAnimations() {
-  // Animators and animations that the level shows later (a component still
-  // disabled, an object still inactive) compile and bind now, in the level's
-  // first frame, instead of in the frame they first play. Those already
-  // running do so at their first update, in this same frame.
-  for (engine::Animator* a : gameObject().GetComponentsInChildren<engine::Animator>(true))
-    if (!a->isActiveAndEnabled()) a->Prepare();
-  for (engine::Animation* a : gameObject().GetComponentsInChildren<engine::Animation>(true))
-    if (!a->isActiveAndEnabled()) a->Prepare();
+void Level::PrepareHidden() {
+  // What the level shows later (a component still disabled, an object still
+  // inactive) builds now, in the level's first frame, instead of in the
+  // frame it first shows (Component::Prepare). What already runs builds at
+  // its first update, in this same frame.
+  for (engine::Component* c : gameObject().GetComponentsInChildren<engine::Component>(true))
+    if (!c->isActiveAndEnabled()) c->Prepare();
 }
 
 const char* LevelTypeName(Level::LevelType type) {

@@ -27,7 +27,7 @@ class Level : public engine::Component {
 
   // Points the input handler at the level's camera; at the tweening
   // engine's next update (in the same frame, after every Start) prepares
-  // the animators and animations the level shows later (Animator::Prepare).
+  // what the level shows later (Component::Prepare).
   void Start() override;
 
   bool IsActive = false;                  // set when gameplay starts
@@ -50,7 +50,7 @@ class Level : public engine::Component {
   }
 
  private:
-  void PrepareAnimations();
+  void PrepareHidden();
 };
 
 const char* LevelTypeName(Level::LevelType type);

@@ -17,4 +17,5 @@ class PhysicsBox : public engine::Component {
   bool kinematicBody = false;    // default false: static unless a body sits on an ancestor
 
   void Awake() override;
+  void Prepare() override { Awake(); }  // builds at load what Awake builds (it adds nothing twice)
 };

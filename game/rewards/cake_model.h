@@ -30,4 +30,5 @@ class CakeModel : public engine::Component {
   engine::Color berryColor{0.85f, 0.12f, 0.20f, 1};   // default cherry red
 
   void Awake() override;
+  void Prepare() override { Awake(); }  // builds at load what Awake builds (it adds nothing twice)
 };

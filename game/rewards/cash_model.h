@@ -30,6 +30,7 @@ class CashModel : public engine::Component {
   engine::Color bandColor{0.97f, 0.88f, 0.55f, 1};  // default pale gold paper band
 
   void Awake() override;
+  void Prepare() override { Awake(); }  // builds at load what Awake builds (it adds nothing twice)
 
   // The banknote picture every pile shares (made on first use): the note
   // on the top 64 rows, a white patch and the paper-edge stripes below.

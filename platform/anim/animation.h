@@ -84,7 +84,7 @@ class Animation : public Component {
   void Rebind() { _bound = false; }
   // Binds the clips to the rig now, instead of at the first update, so that
   // enabling the component in the middle of play allocates nothing then.
-  void Prepare();
+  void Prepare() override;
 
   // Advances by `deltaTime` seconds of game time and applies the pose.
   // Called by the AnimationSystem each frame.

@@ -132,7 +132,7 @@ class Animator : public Component {
   // at first use, so that enabling the animator or activating its object in
   // the middle of play allocates nothing then. Harmless to repeat; does
   // nothing during an update.
-  void Prepare();
+  void Prepare() override;
 
   // The first behaviour of type T on any state, or nullptr.
   template <class T>

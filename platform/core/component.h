@@ -55,6 +55,14 @@ class Component : public Object {
   virtual void OnCollisionEnter(const Collision& collision) {}
   virtual void OnDestroy() {}
 
+  // Sets up ahead of time what the component would otherwise build when it
+  // first wakes or is first used (a mesh, colliders, a compiled animator), so
+  // that showing it later allocates nothing. Not a lifecycle hook: an owner
+  // that loads a tree with parts shown only later (a level, in its first
+  // frame) calls it on the components not yet active and enabled. Awake and
+  // OnEnable still run as usual. Harmless to call again. Default: nothing.
+  virtual void Prepare() {}
+
   // Components live in pools by size, so components of a type lie together
   // and update dispatch walks memory in order.
   static void* operator new(std::size_t size);
