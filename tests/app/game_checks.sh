@@ -78,7 +78,7 @@ case "$check" in
     QUORVEL_ASSETS="$work/assets" "$game" --headless --autoplay 7 --data-dir "$work/data" > "$work/out.txt" 2> "$work/err.txt"
     grep -q "^autoplay: 7 levels, " "$work/out.txt"
     test "$(grep -c '^error' "$work/err.txt")" -eq 1
-    grep -q "^error: scenes/game.json: object 'Game/GameplayController', field 'GameplayController.levels\\[6\\]': cannot load 'asset:levels/level_31': .*levels/can_02.json: object 'Level', field 'Level.levelType': expected a name of enum Level.LevelType, got number 7 (left out)$" "$work/err.txt"
+    grep -q "^error: scenes/game.json: object 'Game/GameplayController', field 'GameplayController.levels\\[8\\]': cannot load 'asset:levels/level_31': .*levels/can_02.json: object 'Level', field 'Level.levelType': expected a name of enum Level.LevelType, got number 7 (left out)$" "$work/err.txt"
     if grep -q "id 31 " "$work/out.txt"; then exit 1; fi
     grep -q "id 30 CanRoll" "$work/out.txt"
     sed -i '0,/"testActive": false/s//"testActive": 3/' "$work/assets/scenes/game.json"
