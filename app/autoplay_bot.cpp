@@ -84,7 +84,7 @@ engine::Button* AutoplayBot::AdViewButton() {
   return nullptr;
 }
 
-AutoplayBot::AutoplayBot(engine::World& world, int levels, unsigned seed, std::FILE* out)
+AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out, unsigned seed)
     : _world(world), _levels(levels), _seed(seed), _out(out) {
   _hook = world.AddHook(engine::frame_slot::kAutoplay, [this] { Tick(); });
 }

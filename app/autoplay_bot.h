@@ -48,7 +48,7 @@ namespace app {
 class AutoplayBot {
  public:
   // `seed` is the run's seed of the engine's random numbers (--seed).
-  AutoplayBot(engine::World& world, int levels, unsigned seed = 1, std::FILE* out = stdout);
+  AutoplayBot(engine::World& world, int levels, std::FILE* out = stdout, unsigned seed = 1);
   ~AutoplayBot();
   AutoplayBot(const AutoplayBot&) = delete;
 
