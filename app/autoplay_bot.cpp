@@ -247,7 +247,8 @@ bool AutoplayBot::ChooseAnswerLeft(Conversation& conversation) const {
     return std::size_t{0};
   };
   // reaches[i]: the goal can be reached from question i (grown to a fixed point; graphs may loop).
-  std::vector<bool> reaches(questions.size(), false);
+  std::vector<bool>& reaches = _reaches;  // kept: the bot allocates nothing in a steady frame
+  reaches.assign(questions.size(), false);
   for (bool grown = true; grown;) {
     grown = false;
     for (std::size_t i = 0; i < questions.size(); ++i) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "game/core/game_state.h"
 #include "platform/core/math.h"
@@ -106,6 +107,7 @@ class AutoplayBot {
   int _played = 0, _won = 0, _lost = 0;
   bool _finished = false;
   bool _noPlayableLevel = false;
+  mutable std::vector<bool> _reaches;  // ChooseAnswerLeft's scratch, per question
 };
 
 }  // namespace app
