@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <utility>
 
-#include "game/audition/idle_controller.h"
-#include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
-#include "platform/anim/animator_controller.h"
+#include "platform/anim/animator_controller_asset.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/transform.h"
 #include "platform/physics/capsule_collider.h"
@@ -20,9 +18,10 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/services/resources.h"
 
 QUORVEL_ENUM(ActorRig::Hat, "ActorRig.Hat", None, TopHat, Cap, Beanie, Crown, Chef, Cowboy, Bun);
-QUORVEL_TYPE(ActorRig, "ActorRig") { QUORVEL_FIELDS(type, color, skinColor, hatColor, hat, headProps); }
+QUORVEL_TYPE(ActorRig, "ActorRig") { QUORVEL_FIELDS(type, color, skinColor, hatColor, hat, headProps, controller); }
 
 namespace {
 
@@ -122,167 +121,20 @@ void BuildHat(engine::Transform& head, ActorRig::Hat hat, Color color) {
   }
 }
 
-// One moment of an actor's animation: offsets from the rest pose.
-struct Pose {
-  float hop = 0;  // metres the body rises
-  float bodyPitch = 0, bodyYaw = 0, bodyRoll = 0;  // degrees; pitch > 0 leans forward
-  float headPitch = 0, headYaw = 0, headRoll = 0;  // pitch > 0 looks down
-  float leftArmPitch = 0, leftArmRaise = 0;        // raise > 0 lifts the arm sideways
-  float rightArmPitch = 0, rightArmRaise = 0;      // pitch < 0 swings the arm forward
-  float leftLeg = 0, rightLeg = 0;                 // degrees; > 0 swings the leg back
-};
-
-struct Key {
-  float time;
-  Pose pose;
-};
-
-// Every clip drives every channel of the rig, so any two blend cleanly.
-std::shared_ptr<const engine::AnimationClip> MakeClip(std::string name, engine::AnimationWrapMode wrap,
-                                                      std::initializer_list<Key> keys) {
-  using engine::AnimationCurve;
-  using engine::ClipProperty;
-  auto clip = std::make_shared<engine::AnimationClip>(std::move(name));
-  clip->wrapMode = wrap;
-  auto curve = [&](auto value) {
-    AnimationCurve c;
-    for (const Key& k : keys) c.AddKey(k.time, value(k.pose));
-    return c;
-  };
-  const AnimationCurve zero = curve([](const Pose&) { return 0.0f; });
-  clip->SetCurve("Figure", ClipProperty::PositionY, curve([](const Pose& p) { return p.hop; }));
-  clip->SetEulerCurves("Figure/Body", curve([](const Pose& p) { return p.bodyPitch; }),
-                       curve([](const Pose& p) { return p.bodyYaw; }), curve([](const Pose& p) { return p.bodyRoll; }));
-  clip->SetEulerCurves("Figure/Body/Head", curve([](const Pose& p) { return p.headPitch; }),
-                       curve([](const Pose& p) { return p.headYaw; }), curve([](const Pose& p) { return p.headRoll; }));
-  clip->SetEulerCurves("Figure/Body/LeftArm", curve([](const Pose& p) { return p.leftArmPitch; }), zero,
-                       curve([](const Pose& p) { return -(kArmRest + p.leftArmRaise); }));
-  clip->SetEulerCurves("Figure/Body/RightArm", curve([](const Pose& p) { return p.rightArmPitch; }), zero,
-                       curve([](const Pose& p) { return kArmRest + p.rightArmRaise; }));
-  clip->SetEulerCurves("Figure/LeftLeg", curve([](const Pose& p) { return p.leftLeg; }), zero, zero);
-  clip->SetEulerCurves("Figure/RightLeg", curve([](const Pose& p) { return p.rightLeg; }), zero, zero);
-  return clip;
-}
-
-std::shared_ptr<engine::AnimatorController> BuildController() {
-  using engine::AnimationWrapMode;
-  using engine::AnimatorConditionMode;
-  auto controller = std::make_shared<engine::AnimatorController>("Actor");
-  controller->AddFloat("IdleBlend");
-  controller->AddBool("Walking");
-  engine::AnimatorControllerLayer& layer = controller->AddLayer("Base");
-  layer.defaultState = "Idle";
-
-  const Pose rest;
-  engine::AnimatorState& idle = layer.AddState("Idle");
-  idle.blendParameter = "IdleBlend";
-  idle.blendChildren = {
-      {0.0f, MakeClip("IdleBreathe", AnimationWrapMode::Loop,
-                      {{0, rest},
-                       {1.2f, {.hop = 0.015f, .headPitch = -4, .leftArmRaise = 3, .rightArmRaise = 3}},
-                       {2.4f, rest}})},
-      {1.0f, MakeClip("IdleLookAround", AnimationWrapMode::Loop,
-                      {{0, rest},
-                       {0.6f, {.headYaw = 25, .headRoll = 4}},
-                       {1.2f, rest},
-                       {1.8f, {.headYaw = -25, .headRoll = -4}},
-                       {2.4f, rest}})},
-      {2.0f, MakeClip("IdleSway", AnimationWrapMode::Loop,
-                      {{0, rest},
-                       {0.6f, {.bodyRoll = 4, .headRoll = -4, .leftArmRaise = 6}},
-                       {1.2f, rest},
-                       {1.8f, {.bodyRoll = -4, .headRoll = 4, .rightArmRaise = 6}},
-                       {2.4f, rest}})},
-  };
-  idle.AddBehaviour<IdleController>();
-
-  const Pose stepLeft{.bodyRoll = 3, .leftArmPitch = -20, .rightArmPitch = 20, .leftLeg = -25, .rightLeg = 25};
-  const Pose stepRight{.bodyRoll = -3, .leftArmPitch = 20, .rightArmPitch = -20, .leftLeg = 25, .rightLeg = -25};
-  const Pose passing{.hop = 0.04f};
-  layer.AddState("Walk", MakeClip("Walk", AnimationWrapMode::Loop,
-                                  {{0, stepLeft}, {0.15f, passing}, {0.3f, stepRight}, {0.45f, passing},
-                                   {0.6f, stepLeft}}));
-  idle.AddTransition("Walk").AddCondition(AnimatorConditionMode::If, "Walking").duration = 0.15f;
-  layer.states[static_cast<std::size_t>(layer.FindState("Walk"))]
-      .AddTransition("Idle")
-      .AddCondition(AnimatorConditionMode::IfNot, "Walking")
-      .duration = 0.2f;
-
-  const Pose armsUp{.hop = 0.3f, .headPitch = -12, .leftArmRaise = 155, .rightArmRaise = 155};
-  const Pose landed{.leftArmRaise = 145, .rightArmRaise = 145};
-  const Pose bowed{.bodyPitch = 45, .headPitch = 10, .leftArmPitch = -15, .rightArmPitch = -15};
-  const Pose sulking{.bodyPitch = 12, .headPitch = 28, .headRoll = 6, .leftArmRaise = -8,
-                     .rightArmRaise = -8};
-  const Pose danceLeft{.hop = 0.08f, .bodyYaw = 15, .bodyRoll = 10, .headRoll = -8, .leftArmRaise = 140,
-                       .rightArmRaise = 20, .leftLeg = -15};
-  const Pose danceRight{.hop = 0.08f, .bodyYaw = -15, .bodyRoll = -10, .headRoll = 8, .leftArmRaise = 20,
-                        .rightArmRaise = 140, .rightLeg = -15};
-  const Pose danceMid{.leftArmRaise = 80, .rightArmRaise = 80};
-  const std::pair<const char*, std::shared_ptr<const engine::AnimationClip>> oneShots[] = {
-      {"Wave", MakeClip("Wave", AnimationWrapMode::Once,
-                        {{0, rest},
-                         {0.3f, {.headRoll = 6, .rightArmRaise = 150}},
-                         {0.5f, {.headRoll = 6, .rightArmRaise = 128}},
-                         {0.7f, {.headRoll = 6, .rightArmRaise = 155}},
-                         {0.9f, {.headRoll = 6, .rightArmRaise = 128}},
-                         {1.1f, {.headRoll = 6, .rightArmRaise = 155}},
-                         {1.6f, rest}})},
-      {"Cheer", MakeClip("Cheer", AnimationWrapMode::Once,
-                         {{0, rest},
-                          {0.15f, {.bodyPitch = 8, .leftArmRaise = 20, .rightArmRaise = 20}},
-                          {0.35f, armsUp},
-                          {0.55f, landed},
-                          {0.75f, armsUp},
-                          {0.95f, landed},
-                          {1.4f, rest}})},
-      {"Bow", MakeClip("Bow", AnimationWrapMode::Once, {{0, rest}, {0.5f, bowed}, {1.0f, bowed}, {1.6f, rest}})},
-      {"Sulk", MakeClip("Sulk", AnimationWrapMode::Once,
-                        {{0, rest}, {0.4f, sulking}, {1.6f, sulking}, {2.0f, rest}})},
-      {"Dance", MakeClip("Dance", AnimationWrapMode::Once,
-                         {{0, rest},
-                          {0.3f, danceLeft},
-                          {0.6f, danceMid},
-                          {0.9f, danceRight},
-                          {1.2f, danceMid},
-                          {1.5f, danceLeft},
-                          {1.8f, danceMid},
-                          {2.1f, danceRight},
-                          {2.4f, rest}})},
-      {"Spin", MakeClip("Spin", AnimationWrapMode::Once,
-                        {{0, rest},
-                         {0.15f, {.bodyPitch = 8}},
-                         {0.5f, {.hop = 0.3f, .bodyYaw = 180, .leftArmRaise = 90, .rightArmRaise = 90}},
-                         {0.85f, {.bodyYaw = 360, .leftArmRaise = 40, .rightArmRaise = 40}},
-                         {1.2f, {.bodyYaw = 360}}})},
-  };
-  for (const auto& [name, clip] : oneShots) {
-    controller->AddTrigger(name);
-    engine::AnimatorState& state = layer.AddState(name, clip);
-    engine::AnimatorStateTransition& back = state.AddTransition("Idle");
-    back.hasExitTime = true;
-    back.exitTime = 1.0f;
-    back.duration = 0.25f;
-    engine::AnimatorStateTransition& into = layer.AddAnyStateTransition(name);
-    into.AddCondition(AnimatorConditionMode::If, name);
-    into.duration = 0.15f;
-    into.canTransitionToSelf = false;
-  }
-  return controller;
-}
-
 }  // namespace
-
-std::shared_ptr<engine::AnimatorController> ActorRig::SharedController() {
-  static const std::shared_ptr<engine::AnimatorController> controller = BuildController();
-  return controller;
-}
 
 void ActorRig::Awake() {
   // A copy of an actor that was already built carries its rig.
   if (!transform().Find("Figure")) Build();
   auto* animator = GetComponent<engine::Animator>();
   if (!animator) animator = &gameObject().AddComponent<engine::Animator>();
-  animator->SetController(SharedController());
+  if (!animator->controllerAsset()) {
+    if (auto* asset = engine::Resources::Load<engine::AnimatorControllerAsset>(controller))
+      animator->SetController(asset);
+    else
+      engine::Debug::LogError("ActorRig '" + gameObject().name() + "': no AnimatorController named '" + controller +
+                              "'; the actor stands still");
+  }
   // Actors of a queue should not breathe in step.
   animator->speed = engine::Random::Range(0.9f, 1.1f);
   if (!GetComponent<engine::Collider>()) {

@@ -17,6 +17,7 @@
 #include "game/audition/clapper.h"
 #include "game/audition/conversation.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/animator_controller_asset.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/reflect/layer_names.h"
@@ -316,7 +317,9 @@ TEST_F(ActorRigTest, BuildsOnceAndCarriesItsHeadProps) {
   ASSERT_NE(glasses, nullptr) << "the prop follows the head";
   EXPECT_NEAR(glasses->position().y, 1.4f, 1e-4f) << "and keeps the place it was authored at";
   ASSERT_NE(Animator().controller(), nullptr);
-  EXPECT_EQ(Animator().controller(), ActorRig::SharedController());
+  auto* shipped = engine::Resources::Load<engine::AnimatorControllerAsset>("anim/actor");
+  ASSERT_NE(shipped, nullptr);
+  EXPECT_EQ(Animator().controller(), shipped->controller()) << "every actor shares the shipped controller file";
 
   engine::GameObject* copy = engine::Instantiate(rig->gameObject());
   ASSERT_NE(copy, nullptr);
