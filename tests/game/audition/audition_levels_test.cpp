@@ -239,10 +239,22 @@ TEST_P(AuditionLevelsTest, InstantiatesWithAStageAndALiveConversation) {
   auto* clap = clapperboard->gameObject().GetComponent<engine::Animator>();
   ASSERT_NE(clap, nullptr);
   EXPECT_FALSE(clap->enabled()) << "the clap waits for the gameplay start";
+  ASSERT_NE(clap->controllerAsset(), nullptr) << "the clapperboard plays its controller file";
+  engine::Transform* stick = clapperboard->Find("StickOpen");
+  ASSERT_NE(stick, nullptr);
+  auto stickAngle = [&] {
+    const float z = stick->localEulerAngles().z;
+    return z > 180 ? z - 360 : z;
+  };
+  EXPECT_NEAR(stickAngle(), 28, 0.01f) << "open until the gameplay starts";
   controller->StartGameplay();
   world.Step();
   EXPECT_TRUE(clap->enabled());
   EXPECT_TRUE(conversation->isActive);
+  world.StepSeconds(0.4f);
+  EXPECT_NEAR(stickAngle(), 0, 3) << "the clap shuts the stick";
+  world.StepSeconds(1.0f);
+  EXPECT_NEAR(stickAngle(), 28, 0.01f) << "and opens it again";
   EXPECT_EQ(world.CountLogs(engine::LogType::Error) + world.CountLogs(engine::LogType::Warning), 0) << Problems(world);
 }
 
