@@ -1,11 +1,15 @@
 #pragma once
-// ActorRig: builds an audition actor from primitives when it wakes, so a
-// level template only places actors and picks their looks. The figure
-// stands on its object's origin facing +z, about 1.6 m tall: legs, a
-// capsule body, arms, a big round head with eyes and cheeks, and a hat.
+// ActorRig: builds an audition actor when it wakes, so a level template
+// only places actors and picks their looks. The figure is the template
+// `figure` (assets/actors/actor_figure.json), copied under the actor's
+// object: it stands on the object's origin facing +z, about 1.6 m tall,
+// legs, a capsule body, arms, a big round head with eyes and cheeks; the
+// hat is the template of `hat` (assets/actors/hats/), its parts copied under
+// the head. Parts carrying an ActorPaint take their colour from `color`,
+// `skinColor` or `hatColor` (actor_paint.h).
 //
-// Rig (children of the actor's object, built once; a copy of an actor that
-// already carries its rig is left as it is):
+// Rig (the figure's pivots, built once; a copy of an actor that already
+// carries its rig is left as it is):
 //   Figure                          the whole figure; it rises for hops
 //   Figure/Body                     hip pivot, 0.42 m up
 //   Figure/Body/Head                neck pivot
@@ -54,6 +58,8 @@ class ActorRig : public engine::Component {
   std::vector<engine::Ref<engine::Transform>> headProps;
   // Asset name of the AnimatorController file the actor plays, default "anim/actor".
   std::string controller = "anim/actor";
+  // Asset name of the figure template, default "actors/actor_figure".
+  std::string figure = "actors/actor_figure";
 
   void Awake() override;
   void Update() override;

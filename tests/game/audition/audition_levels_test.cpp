@@ -22,6 +22,8 @@
 #include "platform/physics/physics_layers.h"
 #include "platform/reflect/layer_names.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/services/resources.h"
 #include "tests/game/audition/audition_test_support.h"
 
@@ -308,6 +310,8 @@ class ActorRigTest : public audition_test::AuditionTest {
     actor.SetActive(false);
     rig = &actor.AddComponent<ActorRig>();
     rig->hat = ActorRig::Hat::TopHat;
+    rig->color = {0.5f, 0.25f, 1, 1};
+    rig->hatColor = {0.2f, 0.4f, 0.6f, 1};
     engine::GameObject& glasses = engine::GameObject::Create("Glasses", &actor.transform());
     glasses.transform().SetLocalPosition({0, 1.4f, 0.2f});
     rig->headProps.emplace_back(&glasses.transform());
@@ -332,6 +336,25 @@ TEST_F(ActorRigTest, BuildsOnceAndCarriesItsHeadProps) {
   auto* shipped = engine::Resources::Load<engine::AnimatorControllerAsset>("anim/actor");
   ASSERT_NE(shipped, nullptr);
   EXPECT_EQ(Animator().controller(), shipped->controller()) << "every actor shares the shipped controller file";
+
+  // Painted parts take the actor's colours (shaded, capped at 1); the
+  // others keep the template's, and no other actor is repainted.
+  auto colorOf = [&](const char* path) {
+    engine::Transform* part = Actor().Find(path);
+    auto* renderer = part ? part->GetComponent<engine::MeshRenderer>() : nullptr;
+    return renderer && renderer->sharedMaterial() ? renderer->sharedMaterial()->color() : engine::Color{};
+  };
+  const engine::Color eye = colorOf("Figure/Body/Head/LeftEye");
+  EXPECT_EQ(colorOf("Figure/Body/Torso"), rig->color);
+  EXPECT_EQ(colorOf("Figure/Body/Belly"), (engine::Color{0.56f, 0.28f, 1, 1}));
+  EXPECT_EQ(colorOf("Figure/Body/Head/HatBand"), (engine::Color{0.2f * 0.6f, 0.4f * 0.6f, 0.6f * 0.6f, 1}));
+  EXPECT_EQ(colorOf("Figure/Body/LeftArm/Hand"), rig->skinColor);
+  auto* figure = engine::Resources::Load<engine::GameObject>(rig->figure);
+  ASSERT_NE(figure, nullptr);
+  EXPECT_EQ(figure->transform().Find("Body/Torso")->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color(),
+            (engine::Color{0.55f, 0.7f, 0.92f, 1}))
+      << "the template keeps its own colour";
+  EXPECT_EQ(eye, (engine::Color{0.22f, 0.19f, 0.25f, 1}));
 
   engine::GameObject* copy = engine::Instantiate(rig->gameObject());
   ASSERT_NE(copy, nullptr);
