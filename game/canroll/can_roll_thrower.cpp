@@ -16,7 +16,7 @@ using namespace engine;
 namespace {
 
 template <class T>
-T* LoadAnimationAsset(const CanRollThrower& self, const std::string& name, const char* kind) {
+T* LoadAsset(const CanRollThrower& self, const std::string& name, const char* kind) {
   T* asset = Resources::Load<T>(name);
   if (!asset) Debug::LogError("CanRollThrower '" + self.name() + "': no " + kind + " named '" + name + "'");
   return asset;
@@ -31,11 +31,11 @@ void CanRollThrower::Awake() {
     return;
   }
   if (!animator->controllerAsset())
-    if (auto* asset = LoadAnimationAsset<AnimatorControllerAsset>(*this, controller, "AnimatorController"))
+    if (auto* asset = LoadAsset<AnimatorControllerAsset>(*this, controller, "AnimatorController"))
       animator->SetController(asset);
   if (Animation* animation = face.Get()) {
     animation->playAutomatically = false;
-    if (auto* clip = LoadAnimationAsset<AnimationClipAsset>(*this, faceClip, "AnimationClip"))
+    if (auto* clip = LoadAsset<AnimationClipAsset>(*this, faceClip, "AnimationClip"))
       animation->SetClip(clip->clip());
   }
 }

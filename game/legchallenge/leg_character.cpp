@@ -63,7 +63,7 @@ GameObject& FacePart(const char* name, Transform& face, PrimitiveType shape, Vec
 }
 
 template <class T>
-T* LoadAnimationAsset(const LegCharacter& self, const std::string& name, const char* kind) {
+T* LoadAsset(const LegCharacter& self, const std::string& name, const char* kind) {
   T* asset = Resources::Load<T>(name);
   if (!asset) Debug::LogError("LegCharacter '" + self.name() + "': no " + kind + " named '" + name + "'");
   return asset;
@@ -77,16 +77,18 @@ void LegCharacter::Awake() {
   HumanoidRigOptions options;
   options.height = height;
   options.color = shirtColor;
-  HumanoidRig rig = BuildHumanoidRig(gameObject(), options);
-  for (B bone : {B::Neck, B::Head, B::LeftHand, B::RightHand}) Paint(rig.bone(bone), skinColor);
+  auto* figure = LoadAsset<GameObject>(*this, rig, "rig template");
+  if (!figure) return;
+  HumanoidRig bones = InstantiateHumanoidRig(*figure, gameObject(), options);
+  for (B bone : {B::Neck, B::Head, B::LeftHand, B::RightHand}) Paint(bones.bone(bone), skinColor);
   for (B bone : {B::LeftUpperLeg, B::LeftLowerLeg, B::RightUpperLeg, B::RightLowerLeg})
-    Paint(rig.bone(bone), trousersColor);
-  for (B bone : {B::LeftFoot, B::RightFoot}) Paint(rig.bone(bone), shoeColor);
+    Paint(bones.bone(bone), trousersColor);
+  for (B bone : {B::LeftFoot, B::RightFoot}) Paint(bones.bone(bone), shoeColor);
 
   LegIKController* legs = GetComponent<LegIKController>();
   BipedIK* ik = GetComponent<BipedIK>();
   if (!ik) ik = &gameObject().AddComponent<BipedIK>();
-  ik->SetReferences(rig.ToBipedReferences());
+  ik->SetReferences(bones.ToBipedReferences());
   if (legs && legs->leftIKTransform) {
     ik->leftFootEffector.target = legs->leftIKTransform;
     ik->leftFootEffector.positionWeight = 1;
@@ -95,7 +97,7 @@ void LegCharacter::Awake() {
 
   // The leg body rides on the IK target, which the foot follows: the probes
   // then start where the foot is meant to be, steady however the limb bends.
-  Transform* legParent = legs && legs->leftIKTransform ? legs->leftIKTransform.Get() : rig.bone(B::LeftFoot);
+  Transform* legParent = legs && legs->leftIKTransform ? legs->leftIKTransform.Get() : bones.bone(B::LeftFoot);
   GameObject& legBody = TriggerSphere("LegBody", *legParent, Vector3(0), footRadius);
   Rigidbody& body = legBody.AddComponent<Rigidbody>();
   body.isKinematic = true;
@@ -104,15 +106,15 @@ void LegCharacter::Awake() {
   if (legs && !legs->legTransform) legs->legTransform = Ref<Rigidbody>(body);
   if (legs && !legs->footController) legs->footController = Ref<FootController>(foot);
 
-  GameObject& headTrigger = TriggerSphere("HeadTrigger", *rig.bone(B::Head), Vector3(0, 0.1f, 0.02f) * k, 0.14f * k);
-  headTrigger.AddComponent<BodyEffector>().rotated = rig.bones[static_cast<int>(B::Neck)];
+  GameObject& headTrigger = TriggerSphere("HeadTrigger", *bones.bone(B::Head), Vector3(0, 0.1f, 0.02f) * k, 0.14f * k);
+  headTrigger.AddComponent<BodyEffector>().rotated = bones.bones[static_cast<int>(B::Neck)];
 
   if (Animator* animator = GetComponent<Animator>(); animator && !animator->controllerAsset())
-    if (auto* asset = LoadAnimationAsset<AnimatorControllerAsset>(*this, controller, "AnimatorController"))
+    if (auto* asset = LoadAsset<AnimatorControllerAsset>(*this, controller, "AnimatorController"))
       animator->SetController(asset);
 
   if (Transform* faceObject = face.Get()) {
-    faceObject->SetParent(rig.bone(B::Head), false);
+    faceObject->SetParent(bones.bone(B::Head), false);
     const Color dark{0.12f, 0.10f, 0.10f, 1};
     FacePart("EyeL", *faceObject, PrimitiveType::Sphere, Vector3(-0.042f, 0.025f, 0) * k,
              Vector3(0.035f, 0.045f, 0.025f) * k, dark);
@@ -124,14 +126,14 @@ void LegCharacter::Awake() {
              Color{0.98f, 0.86f, 0.90f, 1});
     if (Animation* animation = faceObject->GetComponent<Animation>()) {
       animation->playAutomatically = false;
-      if (auto* clip = LoadAnimationAsset<AnimationClipAsset>(*this, faceClip, "AnimationClip"))
+      if (auto* clip = LoadAsset<AnimationClipAsset>(*this, faceClip, "AnimationClip"))
         animation->SetClip(clip->clip());
     }
   }
-  if (Transform* prop = handProp.Get()) prop->SetParent(rig.bone(B::RightHand), false);
+  if (Transform* prop = handProp.Get()) prop->SetParent(bones.bone(B::RightHand), false);
 }
 
 QUORVEL_TYPE(LegCharacter, "LegCharacter") {
   QUORVEL_FIELDS(type, height, shirtColor, skinColor, trousersColor, shoeColor, footRadius, face, handProp,
-                 controller, faceClip);
+                 rig, controller, faceClip);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // LegCharacter: builds the stepping character of a leg challenge level file
 // at creation (Awake), on the object that carries the LegIKController:
-//   * the humanoid rig (humanoid_rig.h) with primitive visuals in the
-//     shirt, skin, trousers and shoe colours;
+//   * the humanoid rig: a copy of the template `rig` (humanoid_rig.h,
+//     assets/actors/humanoid.json) scaled to `height`, its primitive
+//     visuals in the shirt, skin, trousers and shoe colours;
 //   * a BipedIK (the one on the object, or a new one) whose left foot
 //     effector follows the controller's leftIKTransform at full position
 //     weight;
@@ -44,6 +45,7 @@ class LegCharacter : public engine::Component {
   float footRadius = 0.09f;    // metres, the foot trigger's radius, default 0.09
   engine::Ref<engine::Transform> face;      // optional: put on the head
   engine::Ref<engine::Transform> handProp;  // optional: put into the right hand
+  std::string rig = "actors/humanoid";                     // rig template asset name, default "actors/humanoid"
   std::string controller = "anim/humanoid";                // AnimatorController asset name, default "anim/humanoid"
   std::string faceClip = "anim/humanoid/cake_face_smear";  // AnimationClip asset name of the face's CakeFace
 
