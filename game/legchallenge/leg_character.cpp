@@ -5,6 +5,7 @@
 
 #include "game/legchallenge/body_effector.h"
 #include "game/legchallenge/foot_controller.h"
+#include "game/legchallenge/leg_character_look.h"
 #include "game/legchallenge/leg_ik_controller.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animation_clip_asset.h"
@@ -41,13 +42,6 @@ GameObject& TriggerSphere(const char* name, Transform& parent, Vector3 localPosi
   return object;
 }
 
-void Paint(Transform* bone, Color color) {
-  if (!bone) return;
-  Transform* visual = bone->Find("Visual");
-  MeshRenderer* renderer = visual ? visual->GetComponent<MeshRenderer>() : nullptr;
-  if (Material* material = renderer ? renderer->material() : nullptr) material->SetColor(color);
-}
-
 GameObject& FacePart(const char* name, Transform& face, PrimitiveType shape, Vector3 position, Vector3 scale,
                      Color color) {
   GameObject& part = GameObject::Create(name, &face);
@@ -80,10 +74,7 @@ void LegCharacter::Awake() {
   auto* figure = LoadAsset<GameObject>(*this, rig, "rig template");
   if (!figure) return;
   HumanoidRig bones = InstantiateHumanoidRig(*figure, gameObject(), options);
-  for (B bone : {B::Neck, B::Head, B::LeftHand, B::RightHand}) Paint(bones.bone(bone), skinColor);
-  for (B bone : {B::LeftUpperLeg, B::LeftLowerLeg, B::RightUpperLeg, B::RightLowerLeg})
-    Paint(bones.bone(bone), trousersColor);
-  for (B bone : {B::LeftFoot, B::RightFoot}) Paint(bones.bone(bone), shoeColor);
+  DressLegCharacter(bones, {shirtColor, skinColor, trousersColor, shoeColor, hairColor}, k);
 
   LegIKController* legs = GetComponent<LegIKController>();
   BipedIK* ik = GetComponent<BipedIK>();
@@ -116,12 +107,12 @@ void LegCharacter::Awake() {
   if (Transform* faceObject = face.Get()) {
     faceObject->SetParent(bones.bone(B::Head), false);
     const Color dark{0.12f, 0.10f, 0.10f, 1};
-    FacePart("EyeL", *faceObject, PrimitiveType::Sphere, Vector3(-0.042f, 0.025f, 0) * k,
+    FacePart("EyeL", *faceObject, PrimitiveType::Sphere, Vector3(-0.045f, 0.022f, 0) * k,
              Vector3(0.035f, 0.045f, 0.025f) * k, dark);
-    FacePart("EyeR", *faceObject, PrimitiveType::Sphere, Vector3(0.042f, 0.025f, 0) * k,
+    FacePart("EyeR", *faceObject, PrimitiveType::Sphere, Vector3(0.045f, 0.022f, 0) * k,
              Vector3(0.035f, 0.045f, 0.025f) * k, dark);
-    FacePart("Mouth", *faceObject, PrimitiveType::Sphere, Vector3(0, -0.045f, 0) * k, Vector3(0.07f, 0.02f, 0.03f) * k,
-             Color{0.55f, 0.15f, 0.15f, 1});
+    FacePart("Mouth", *faceObject, PrimitiveType::Sphere, Vector3(0, -0.05f, -0.004f) * k, Vector3(0.07f, 0.02f, 0.03f) * k,
+             Color{0.45f, 0.10f, 0.14f, 1});
     FacePart("Smear", *faceObject, PrimitiveType::Sphere, Vector3(0, 0, 0.012f) * k, Vector3(0),
              Color{0.98f, 0.86f, 0.90f, 1});
     if (Animation* animation = faceObject->GetComponent<Animation>()) {
@@ -134,6 +125,6 @@ void LegCharacter::Awake() {
 }
 
 QUORVEL_TYPE(LegCharacter, "LegCharacter") {
-  QUORVEL_FIELDS(type, height, shirtColor, skinColor, trousersColor, shoeColor, footRadius, face, handProp,
-                 rig, controller, faceClip);
+  QUORVEL_FIELDS(type, height, shirtColor, skinColor, trousersColor, shoeColor, hairColor, footRadius, face,
+                 handProp, rig, controller, faceClip);
 }

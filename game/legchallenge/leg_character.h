@@ -2,8 +2,9 @@
 // LegCharacter: builds the stepping character of a leg challenge level file
 // at creation (Awake), on the object that carries the LegIKController:
 //   * the humanoid rig: a copy of the template `rig` (humanoid_rig.h,
-//     assets/actors/humanoid.json) scaled to `height`, its primitive
-//     visuals in the shirt, skin, trousers and shoe colours;
+//     assets/actors/humanoid.json) scaled to `height`, dressed by
+//     DressLegCharacter (leg_character_look.h) in the shirt, skin,
+//     trousers, shoe and hair colours;
 //   * a BipedIK (the one on the object, or a new one) whose left foot
 //     effector follows the controller's leftIKTransform at full position
 //     weight;
@@ -42,6 +43,7 @@ class LegCharacter : public engine::Component {
   engine::Color skinColor{0.96f, 0.78f, 0.64f, 1};       // default light skin
   engine::Color trousersColor{0.22f, 0.24f, 0.32f, 1};   // default dark slate
   engine::Color shoeColor{0.92f, 0.92f, 0.92f, 1};       // default white
+  engine::Color hairColor{0.36f, 0.22f, 0.14f, 1};       // default chestnut
   float footRadius = 0.09f;    // metres, the foot trigger's radius, default 0.09
   engine::Ref<engine::Transform> face;      // optional: put on the head
   engine::Ref<engine::Transform> handProp;  // optional: put into the right hand
