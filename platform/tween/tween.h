@@ -63,6 +63,7 @@
 #include <functional>
 
 #include "platform/core/object.h"
+#include "platform/tween/detail/small_function.h"
 #include "platform/tween/ease.h"
 
 namespace engine {
@@ -83,6 +84,11 @@ enum class RotateMode : std::uint8_t {
 };
 
 inline constexpr double kTimeEpsilon = 1e-5;  // seconds
+
+// A callback kept by a tween (OnComplete, OnKill, delayed calls, sequence
+// callbacks). Takes any callable, like std::function; one capturing up to
+// 48 bytes (six pointers) is stored inline, so creating it allocates nothing.
+using TweenCallback = detail::SmallFunction<void()>;
 
 class Tween;
 class Sequence;
@@ -122,9 +128,9 @@ class TweenHandle {
   Self& SetAutoKill(bool autoKill);
   // Runs once when the tween reaches its end (after the last loop), or on
   // Complete(). Never runs for a tween killed without completing or dropped.
-  Self& OnComplete(std::function<void()> callback);
+  Self& OnComplete(TweenCallback callback);
   // Runs once when the tween leaves the engine, however that happens.
-  Self& OnKill(std::function<void()> callback);
+  Self& OnKill(TweenCallback callback);
 
   // Stops advancing / advances again. A paused tween keeps its values.
   void Pause();
