@@ -50,6 +50,15 @@
 //   still runs; it must not use the target). A sequence child whose target
 //   died is skipped while the rest of the sequence plays on. Tweens keep
 //   running on deactivated objects.
+// * Order. Each tween phase updates the tweens in creation order, so of two
+//   tweens writing the same property the later one wins, and a callback
+//   that kills a later tween stops it before its write in that frame. One
+//   refinement: float value tweens and full-axis world-position,
+//   local-position and local-scale tweens in their steady middle (started,
+//   playing, in their only loop, eased in closed form, not at their end)
+//   are stepped by one loop per kind; those of different kinds that sit
+//   between the same two other tweens are written kind by kind, in that
+//   order.
 // * Release: a tween is killed when it completes (auto-kill, the default);
 //   its handle goes inactive and its slot returns to the pool after the
 //   update pass. SetAutoKill(false) keeps it alive at its end for Restart.
