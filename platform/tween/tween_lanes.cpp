@@ -132,18 +132,23 @@ template <LaneKind K, class Record>
 void TweenPool::RunLane(Lane<Record>& lane, std::size_t end, double scaled, double unscaled) {
   // The records do not move during the pass: entries and compaction wait
   // for AfterPass, and leaving a lane only clears the record's slot.
+  // _laneBusy names the record whose write ran last: it is cleared before
+  // any other code that could act on that tween (a drop, a finish, the end).
   Record* records = lane.records.data();
+  const double delta[2] = {scaled, unscaled};
   for (std::size_t i = lane.cursor; i < end; ++i) {
     lane.cursor = i + 1;
     Record& r = records[i];
     const std::uint32_t slot = r.slot;
     if (slot == kNoSlot) continue;
     if (r.target && Object::LifetimeEpoch() != _laneEpoch && !Object::Find(r.target)) {
+      _laneBusy = kNoSlot;
       MarkKilled(slot);  // the target was destroyed: dropped, never touched
       continue;
     }
-    const double elapsed = r.elapsed + (r.unscaled ? unscaled : scaled);
+    const double elapsed = r.elapsed + delta[r.unscaled];
     if (!(elapsed + kTimeEpsilon < r.duration)) {
+      _laneBusy = kNoSlot;
       FinishFromLane(slot, elapsed);
       continue;
     }
@@ -161,12 +166,13 @@ void TweenPool::RunLane(Lane<Record>& lane, std::size_t end, double scaled, doub
       else
         r.transform->SetLocalScale(v);
     }
-    _laneBusy = kNoSlot;
     if (_lanePendingComplete) {
+      _laneBusy = kNoSlot;
       _lanePendingComplete = false;
       CompleteFromLane(slot);
     }
   }
+  _laneBusy = kNoSlot;
 }
 
 void TweenPool::FinishFromLane(std::uint32_t slot, double elapsed) {
