@@ -141,7 +141,12 @@ void TweenPool::RunLane(Lane<Record>& lane, std::size_t end, double scaled, doub
     Record& r = records[i];
     const std::uint32_t slot = r.slot;
     if (slot == kNoSlot) continue;
-    if (r.target && Object::LifetimeEpoch() != _laneEpoch && !Object::Find(r.target)) {
+    bool dead;
+    if constexpr (K == LaneKind::Float)
+      dead = r.hasTarget && Object::LifetimeEpoch() != _laneEpoch && !Object::Find(Hot(slot).target);
+    else
+      dead = r.target && Object::LifetimeEpoch() != _laneEpoch && !Object::Find(r.target);
+    if (dead) {
       _laneBusy = kNoSlot;
       MarkKilled(slot);  // the target was destroyed: dropped, never touched
       continue;
@@ -209,8 +214,8 @@ void TweenPool::EnterLanes() {
     const bool unscaled = h.flags & kUnscaled;
     if (kind == LaneKind::Float) {
       Insert(_floatLane,
-             FloatRecord{h.elapsed, h.from.x, h.to.x, h.duration, h.invDuration, h.target, slot, h.ease, unscaled,
-                         c.floatSink},
+             FloatRecord{h.elapsed, h.from.x, h.to.x, h.duration, h.invDuration, c.floatSink, slot, h.ease, unscaled,
+                         static_cast<bool>(h.target)},
              c.order);
     } else {
       auto* transform = static_cast<Transform*>(Object::Find(h.target));

@@ -22,8 +22,9 @@
 // It then pools, eases, loops, nests in sequences and dies with its target
 // like every other tween. Accessors capturing up to 48 bytes (six pointers)
 // are stored inline: creating such a tween allocates nothing after warm-up.
-// A float tween whose setter is trivially copyable and at most 16 bytes (two
-// pointers, as above) is stepped with a direct call of that setter.
+// A float tween whose setter is trivially copyable and at most 8 bytes (one
+// pointer or reference, as above) is stepped with a direct call of that
+// setter; others through the tween's own copy.
 
 #include <cstring>
 #include <type_traits>

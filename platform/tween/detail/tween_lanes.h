@@ -35,16 +35,18 @@ namespace detail {
 
 inline constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
 
+// 48 bytes, so that a lane of many float tweens stays in a core's own cache.
 struct FloatRecord {
   double elapsed;
   float from, to;
   float duration, invDuration;
-  ObjectId target;     // null: no target to check
+  FloatSink sink;
   std::uint32_t slot;  // kNoSlot once the tween left the lane
   Ease ease;
   bool unscaled;
-  FloatSink sink;
+  bool hasTarget;  // the slot's target is checked when the epoch has moved
 };
+static_assert(sizeof(FloatRecord) == 48);
 
 struct VectorRecord {
   double elapsed;

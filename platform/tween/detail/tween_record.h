@@ -92,7 +92,7 @@ using TweenSetter = SmallFunction<void(const Vector4&)>;
 // a pointer to the slot's own TweenSetter (whose address never changes).
 struct FloatSink {
   void (*call)(const void* data, float value) = nullptr;
-  alignas(8) unsigned char data[16] = {};
+  alignas(8) unsigned char data[8] = {};
 };
 
 struct alignas(64) TweenCold {
