@@ -4,6 +4,11 @@
 //
 // Counters: ns_per_item_frame is the time per tween per frame;
 // allocs_per_frame counts heap allocations inside the timed frames.
+// BM_TweenFloat and BM_TweenVector also run their plain loop (the work of
+// BM_ReferenceFloat / BM_ReferenceVector) in every iteration, right after
+// the tweens, and report reference_ns_per_item_frame and ratio (tweens over
+// plain loop), so the ratio is taken under the same machine load.
+// BM_TweenCreate counts the allocations of creating tweens with callbacks.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -25,30 +31,17 @@
 
 // --- Allocation counting -------------------------------------------------------
 
-namespace {
-std::atomic<long> g_allocations{0};
-bool g_counting = false;
-void* Allocate(std::size_t size) {
-  if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+#include "bench/alloc_counter.h"
+
+// alloc_counter.h counts the plain forms; the pool's cache-line aligned
+// chunks come through these.
+void* operator new(std::size_t size, std::align_val_t align) {
+  bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
   std::size_t a = static_cast<std::size_t>(align);
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();
 }
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
 void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
@@ -67,31 +60,64 @@ constexpr int kSequences = 1000;
 // Runs a benchmark: `setup` builds the work (not timed), `frame` runs one
 // frame of it (600 timed per iteration), `teardown` clears it (not timed).
 // One whole cycle runs first as warm-up, so pools have grown before timing.
-template <class Setup, class Frame, class Teardown>
-void RunFrames(benchmark::State& state, int items, Setup setup, Frame frame, Teardown teardown) {
-  setup();
-  for (int i = 0; i < kFrames; ++i) frame();
-  teardown();
-  long allocations = 0;
+// One measured piece of work: `setup` builds it (not timed), `frame` runs
+// one frame of it, `teardown` clears it (not timed).
+struct Work {
+  std::function<void()> setup, frame, teardown;
+};
+
+struct Measure {
   double seconds = 0;
+  long long allocations = 0;
+};
+
+// Times the 600 frames of one cycle of `work`.
+Measure RunCycle(benchmark::State& state, const Work& work) {
+  state.PauseTiming();
+  work.setup();
+  state.ResumeTiming();
+  const long long allocations = bench::Allocations();
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFrames; ++i) work.frame();
+  Measure m{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            bench::Allocations() - allocations};
+  state.PauseTiming();
+  work.teardown();
+  state.ResumeTiming();
+  return m;
+}
+
+void WarmUp(const Work& work) {
+  work.setup();
+  for (int i = 0; i < kFrames; ++i) work.frame();
+  work.teardown();
+}
+
+// Runs a benchmark of `work`. One whole cycle runs first as warm-up, so
+// pools have grown before timing. With a `reference`, each iteration also
+// runs one cycle of it right after `work`, and the counters compare the two.
+void RunFrames(benchmark::State& state, int items, const Work& work, const Work* reference = nullptr) {
+  WarmUp(work);
+  if (reference) WarmUp(*reference);
+  Measure total, referenceTotal;
   for (auto _ : state) {
-    state.PauseTiming();
-    setup();
-    state.ResumeTiming();
-    g_allocations = 0;
-    g_counting = true;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) frame();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    g_counting = false;
-    allocations += g_allocations;
-    state.PauseTiming();
-    teardown();
-    state.ResumeTiming();
+    Measure m = RunCycle(state, work);
+    total.seconds += m.seconds;
+    total.allocations += m.allocations;
+    if (reference) referenceTotal.seconds += RunCycle(state, *reference).seconds;
   }
   const double frames = static_cast<double>(state.iterations()) * kFrames;
-  state.counters["ns_per_item_frame"] = seconds * 1e9 / (frames * items);
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+  state.counters["ns_per_item_frame"] = total.seconds * 1e9 / (frames * items);
+  state.counters["allocs_per_frame"] = static_cast<double>(total.allocations) / frames;
+  if (reference && referenceTotal.seconds > 0) {
+    state.counters["reference_ns_per_item_frame"] = referenceTotal.seconds * 1e9 / (frames * items);
+    state.counters["ratio"] = total.seconds / referenceTotal.seconds;
+  }
+}
+
+template <class Setup, class Frame, class Teardown>
+void RunFrames(benchmark::State& state, int items, Setup setup, Frame frame, Teardown teardown) {
+  RunFrames(state, items, Work{setup, frame, teardown});
 }
 
 struct QuietWorld {
@@ -113,69 +139,62 @@ void Release(World& world) {
   world.Step(kDelta);  // the killed tweens go back to the pool
 }
 
-void BM_TweenFloat(benchmark::State& state) {
-  QuietWorld w;
-  std::vector<float> values(kTweens);
-  RunFrames(
-      state, kTweens,
-      [&] {
-        for (int i = 0; i < kTweens; ++i) {
-          float* out = &values[i];
-          tween::FromTo(0.0f, static_cast<float>(i), [out](float v) { *out = v; }, kDuration)
-              .SetEase(Ease::InOutCubic);
-        }
-      },
-      [&] { w.world.Step(kDelta); }, [&] { Release(w.world); });
-  benchmark::DoNotOptimize(values.data());
-}
-BENCHMARK(BM_TweenFloat)->Unit(benchmark::kMillisecond);
-
-// The same work as a flat array: elapsed time, progress, ease, write.
+// The same work as a flat array: elapsed time, progress, the tweens' ease
+// (InOutCubic), the write through a pointer.
 struct FloatItem {
   double elapsed;
   float from, to, duration;
   float* out;
 };
 
+Work ReferenceFloat(std::vector<FloatItem>& items, std::vector<float>& values) {
+  return {[&] {
+            for (int i = 0; i < kTweens; ++i) items[i] = {0, 0.0f, static_cast<float>(i), kDuration, &values[i]};
+          },
+          [&] {
+            for (FloatItem& item : items) {
+              item.elapsed += kDelta;
+              float p = static_cast<float>(item.elapsed / item.duration);
+              float e = Evaluate(Ease::InOutCubic, p > 1 ? 1 : p);
+              *item.out = item.from + (item.to - item.from) * e;
+            }
+            benchmark::ClobberMemory();
+          },
+          [] {}};
+}
+
+void BM_TweenFloat(benchmark::State& state) {
+  QuietWorld w;
+  std::vector<float> values(kTweens);
+  std::vector<float> referenceValues(kTweens);
+  std::vector<FloatItem> items(kTweens);
+  const Work tweens{[&] {
+                      for (int i = 0; i < kTweens; ++i) {
+                        float* out = &values[i];
+                        tween::FromTo(0.0f, static_cast<float>(i), [out](float v) { *out = v; }, kDuration)
+                            .SetEase(Ease::InOutCubic);
+                      }
+                    },
+                    [&] { w.world.Step(kDelta); }, [&] { Release(w.world); }};
+  const Work reference = ReferenceFloat(items, referenceValues);
+  RunFrames(state, kTweens, tweens, &reference);
+  benchmark::DoNotOptimize(values.data());
+  benchmark::DoNotOptimize(referenceValues.data());
+}
+BENCHMARK(BM_TweenFloat)->Unit(benchmark::kMillisecond);
+
 void BM_ReferenceFloat(benchmark::State& state) {
   std::vector<float> values(kTweens);
   std::vector<FloatItem> items(kTweens);
-  RunFrames(
-      state, kTweens,
-      [&] {
-        for (int i = 0; i < kTweens; ++i) items[i] = {0, 0.0f, static_cast<float>(i), kDuration, &values[i]};
-      },
-      [&] {
-        for (FloatItem& item : items) {
-          item.elapsed += kDelta;
-          float p = static_cast<float>(item.elapsed / item.duration);
-          float e = Evaluate(Ease::InOutCubic, p > 1 ? 1 : p);
-          *item.out = item.from + (item.to - item.from) * e;
-        }
-        benchmark::ClobberMemory();
-      },
-      [] {});
+  RunFrames(state, kTweens, ReferenceFloat(items, values));
   benchmark::DoNotOptimize(values.data());
 }
 BENCHMARK(BM_ReferenceFloat)->Unit(benchmark::kMillisecond);
 
 // --- Position tweens ----------------------------------------------------------------
 
-void BM_TweenVector(benchmark::State& state) {
-  QuietWorld w;
-  std::vector<Transform*> targets = MakeTransforms(kTweens);
-  RunFrames(
-      state, kTweens,
-      [&] {
-        for (int i = 0; i < kTweens; ++i) {
-          targets[i]->SetPosition(Vector3(0));
-          tween::Move(*targets[i], Vector3(static_cast<float>(i), 1, 2), kDuration);
-        }
-      },
-      [&] { w.world.Step(kDelta); }, [&] { Release(w.world); });
-}
-BENCHMARK(BM_TweenVector)->Unit(benchmark::kMillisecond);
-
+// The same work as a flat array, the tweens' ease (the default, OutQuad)
+// and the same transforms written through SetPosition.
 struct VectorItem {
   double elapsed;
   Vector3 from, to;
@@ -183,29 +202,85 @@ struct VectorItem {
   Transform* target;
 };
 
+Work ReferenceVector(std::vector<VectorItem>& items, const std::vector<Transform*>& targets) {
+  return {[&] {
+            for (int i = 0; i < kTweens; ++i) {
+              targets[i]->SetPosition(Vector3(0));
+              items[i] = {0, targets[i]->position(), Vector3(static_cast<float>(i), 1, 2), kDuration, targets[i]};
+            }
+          },
+          [&] {
+            for (VectorItem& item : items) {
+              item.elapsed += kDelta;
+              float p = static_cast<float>(item.elapsed / item.duration);
+              float e = Evaluate(kDefaultEase, p > 1 ? 1 : p);
+              item.target->SetPosition(item.from + (item.to - item.from) * e);
+            }
+          },
+          [] {}};
+}
+
+void BM_TweenVector(benchmark::State& state) {
+  QuietWorld w;
+  std::vector<Transform*> targets = MakeTransforms(kTweens);
+  std::vector<Transform*> referenceTargets = MakeTransforms(kTweens);
+  std::vector<VectorItem> items(kTweens);
+  const Work tweens{[&] {
+                      for (int i = 0; i < kTweens; ++i) {
+                        targets[i]->SetPosition(Vector3(0));
+                        tween::Move(*targets[i], Vector3(static_cast<float>(i), 1, 2), kDuration);
+                      }
+                    },
+                    [&] { w.world.Step(kDelta); }, [&] { Release(w.world); }};
+  const Work reference = ReferenceVector(items, referenceTargets);
+  RunFrames(state, kTweens, tweens, &reference);
+}
+BENCHMARK(BM_TweenVector)->Unit(benchmark::kMillisecond);
+
 void BM_ReferenceVector(benchmark::State& state) {
   QuietWorld w;
   std::vector<Transform*> targets = MakeTransforms(kTweens);
   std::vector<VectorItem> items(kTweens);
-  RunFrames(
-      state, kTweens,
-      [&] {
-        for (int i = 0; i < kTweens; ++i) {
-          targets[i]->SetPosition(Vector3(0));
-          items[i] = {0, targets[i]->position(), Vector3(static_cast<float>(i), 1, 2), kDuration, targets[i]};
-        }
-      },
-      [&] {
-        for (VectorItem& item : items) {
-          item.elapsed += kDelta;
-          float p = static_cast<float>(item.elapsed / item.duration);
-          float e = Evaluate(kDefaultEase, p > 1 ? 1 : p);
-          item.target->SetPosition(item.from + (item.to - item.from) * e);
-        }
-      },
-      [] {});
+  RunFrames(state, kTweens, ReferenceVector(items, targets));
 }
 BENCHMARK(BM_ReferenceVector)->Unit(benchmark::kMillisecond);
+
+// --- Creating tweens with callbacks ---------------------------------------------------
+
+// Each item: a move with an OnComplete capturing four pointers and a delayed
+// call capturing three, the size of typical game callbacks. Timed: creating
+// them in a warmed-up pool; the counter is allocations per item.
+void BM_TweenCreate(benchmark::State& state) {
+  QuietWorld w;
+  constexpr int kItems = 1000;
+  std::vector<Transform*> targets = MakeTransforms(kItems);
+  long counter = 0;
+  long* a = &counter;
+  long* b = &counter;
+  long* c = &counter;
+  long* d = &counter;
+  auto create = [&] {
+    for (int i = 0; i < kItems; ++i) {
+      tween::MoveX(*targets[i], 1.0f, 1.0f).OnComplete([a, b, c, d] { *a += *b + *c + *d; });
+      tween::DelayedCall(1.0f, [a, b, c] { *a += *b + *c; });
+    }
+  };
+  create();
+  Release(w.world);
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = bench::Allocations();
+    create();
+    allocations += bench::Allocations() - before;
+    state.PauseTiming();
+    Release(w.world);
+    state.ResumeTiming();
+  }
+  state.counters["allocs_per_item"] =
+      static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kItems);
+  benchmark::DoNotOptimize(counter);
+}
+BENCHMARK(BM_TweenCreate)->Unit(benchmark::kMicrosecond);
 
 // --- Sequences: the success panel's five-step emoji loop -------------------------------
 
@@ -239,8 +314,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       auto ns = run.counters.find("ns_per_item_frame");
       auto allocs = run.counters.find("allocs_per_frame");
+      auto ratio = run.counters.find("ratio");
       if (ns == run.counters.end() || allocs == run.counters.end()) continue;
-      _figures[run.run_name.function_name] = {ns->second.value, allocs->second.value};
+      _figures[run.run_name.function_name] = {ns->second.value, allocs->second.value,
+                                              ratio == run.counters.end() ? 0.0 : ratio->second.value};
     }
   }
   void Finalize() override {
@@ -253,7 +330,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
  private:
   struct Figure {
-    double ns, allocs;
+    double ns, allocs, ratio;  // ratio: to the plain loop run in the same iterations, 0 when none
   };
   void Line(const char* label, const char* engine, const char* reference, const char* what) {
     auto e = _figures.find(engine);
@@ -262,6 +339,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     auto r = reference ? _figures.find(reference) : _figures.end();
     if (r != _figures.end() && r->second.ns > 0)
       std::printf("; %s %.2f ns (%.2fx)", what, r->second.ns, e->second.ns / r->second.ns);
+    if (e->second.ratio > 0) std::printf("; %.2fx the plain loop run alongside", e->second.ratio);
     std::printf("\n");
   }
   std::map<std::string, Figure> _figures;

@@ -7,17 +7,17 @@
 namespace engine::tween {
 
 namespace {
-Tween Make(ObjectId owner, float delay, std::function<void()> callback, TimeMode mode) {
+Tween Make(ObjectId owner, float delay, TweenCallback callback, TimeMode mode) {
   detail::TweenPool& m = World::Current().GetService<TweenManager>().pool();
   return m.TweenHandleOf(m.CreateCallback(delay, std::move(callback), owner)).SetTimeMode(mode);
 }
 }  // namespace
 
-Tween DelayedCall(float delay, std::function<void()> callback, TimeMode mode) {
+Tween DelayedCall(float delay, TweenCallback callback, TimeMode mode) {
   return Make(ObjectId{}, delay, std::move(callback), mode);
 }
 
-Tween DelayedCall(const Object& owner, float delay, std::function<void()> callback, TimeMode mode) {
+Tween DelayedCall(const Object& owner, float delay, TweenCallback callback, TimeMode mode) {
   return Make(owner.GetInstanceId(), delay, std::move(callback), mode);
 }
 

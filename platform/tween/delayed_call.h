@@ -11,15 +11,12 @@
 // destroyed, and tween::Kill(owner) cancels it: give one whenever the
 // callback uses an object that may die first.
 
-#include <functional>
-
 #include "platform/core/object.h"
 #include "platform/tween/tween.h"
 
 namespace engine::tween {
 
-Tween DelayedCall(float delay, std::function<void()> callback, TimeMode mode = TimeMode::Scaled);
-Tween DelayedCall(const Object& owner, float delay, std::function<void()> callback,
-                  TimeMode mode = TimeMode::Scaled);
+Tween DelayedCall(float delay, TweenCallback callback, TimeMode mode = TimeMode::Scaled);
+Tween DelayedCall(const Object& owner, float delay, TweenCallback callback, TimeMode mode = TimeMode::Scaled);
 
 }  // namespace engine::tween

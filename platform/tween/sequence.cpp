@@ -47,12 +47,12 @@ Sequence& Sequence::PrependInterval(float seconds) {
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(TweenCallback callback) {
   if (detail::TweenPool* m = Manager()) m->AddCallback(_index, std::move(callback), m->SequenceEnd(_index));
   return *this;
 }
 
-Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
+Sequence& Sequence::InsertCallback(float time, TweenCallback callback) {
   if (detail::TweenPool* m = Manager()) m->AddCallback(_index, std::move(callback), time < 0 ? 0 : time);
   return *this;
 }

@@ -28,8 +28,6 @@
 // Kill(true)) plays the rest of its current loop at once, callbacks on the
 // way included.
 
-#include <functional>
-
 #include "platform/tween/tween.h"
 
 namespace engine {
@@ -43,8 +41,8 @@ class Sequence : public detail::TweenHandle<Sequence> {
   Sequence& Insert(float time, Tween tween);
   Sequence& AppendInterval(float seconds);
   Sequence& PrependInterval(float seconds);
-  Sequence& AppendCallback(std::function<void()> callback);
-  Sequence& InsertCallback(float time, std::function<void()> callback);
+  Sequence& AppendCallback(TweenCallback callback);
+  Sequence& InsertCallback(float time, TweenCallback callback);
 
  private:
   friend class detail::TweenPool;

@@ -45,7 +45,7 @@ bool TweenPool::AddChild(std::uint32_t sequence, const Tween& child, float start
   return true;
 }
 
-bool TweenPool::AddCallback(std::uint32_t sequence, std::function<void()> callback, float start) {
+bool TweenPool::AddCallback(std::uint32_t sequence, SmallFunction<void()> callback, float start) {
   if (Hot(sequence).flags & kStarted) {
     Debug::LogError("Sequence: adding a callback to a sequence that has already started playing");
     return false;

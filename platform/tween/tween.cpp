@@ -23,7 +23,7 @@ TweenPool* TweenHandle<Self>::Manager() const {
 
 template <class Self>
 Self& TweenHandle<Self>::SetEase(Ease ease) {
-  if (TweenPool* m = Manager()) m->Hot(_index).ease = ease;
+  if (TweenPool* m = Manager()) m->SetEase(_index, ease);
   return self();
 }
 
@@ -34,7 +34,7 @@ Self& TweenHandle<Self>::SetEase(std::function<float(float)> ease) {
       Debug::LogError("tween: SetEase with an empty function; keeping the current ease");
       return self();
     }
-    m->Hot(_index).ease = Ease::Curve;
+    m->SetEase(_index, Ease::Curve);
     m->Cold(_index).customEase = std::move(ease);
   }
   return self();
@@ -54,13 +54,7 @@ Self& TweenHandle<Self>::SetDelay(float seconds) {
 
 template <class Self>
 Self& TweenHandle<Self>::SetTimeMode(TimeMode mode) {
-  if (TweenPool* m = Manager()) {
-    TweenHot& h = m->Hot(_index);
-    if (mode == TimeMode::Unscaled)
-      h.flags |= kUnscaled;
-    else
-      h.flags &= ~kUnscaled;
-  }
+  if (TweenPool* m = Manager()) m->SetTimeMode(_index, mode);
   return self();
 }
 
@@ -70,8 +64,10 @@ Self& TweenHandle<Self>::SetTarget(const Object& target) {
     TweenHot& h = m->Hot(_index);
     if (h.kind >= TweenKind::Position)
       Debug::LogError("tween: SetTarget on a transform tween; its target is its transform");
-    else
+    else {
+      m->Evict(_index);  // lane records do not change targets
       h.target = target.GetInstanceId();
+    }
   }
   return self();
 }
@@ -89,13 +85,13 @@ Self& TweenHandle<Self>::SetAutoKill(bool autoKill) {
 }
 
 template <class Self>
-Self& TweenHandle<Self>::OnComplete(std::function<void()> callback) {
+Self& TweenHandle<Self>::OnComplete(TweenCallback callback) {
   if (TweenPool* m = Manager()) m->Cold(_index).onComplete = std::move(callback);
   return self();
 }
 
 template <class Self>
-Self& TweenHandle<Self>::OnKill(std::function<void()> callback) {
+Self& TweenHandle<Self>::OnKill(TweenCallback callback) {
   if (TweenPool* m = Manager()) m->Cold(_index).onKill = std::move(callback);
   return self();
 }
@@ -145,7 +141,7 @@ bool TweenHandle<Self>::IsComplete() const {
 template <class Self>
 float TweenHandle<Self>::Elapsed() const {
   TweenPool* m = Manager();
-  return m ? static_cast<float>(m->Hot(_index).elapsed) : 0.0f;
+  return m ? static_cast<float>(m->ElapsedOf(_index)) : 0.0f;
 }
 
 template <class Self>

@@ -50,6 +50,15 @@
 //   still runs; it must not use the target). A sequence child whose target
 //   died is skipped while the rest of the sequence plays on. Tweens keep
 //   running on deactivated objects.
+// * Order. Each tween phase updates the tweens in creation order, so of two
+//   tweens writing the same property the later one wins, and a callback
+//   that kills a later tween stops it before its write in that frame. One
+//   refinement: float value tweens and full-axis world-position,
+//   local-position and local-scale tweens in their steady middle (started,
+//   playing, in their only loop, eased in closed form, not at their end)
+//   are stepped by one loop per kind; those of different kinds that sit
+//   between the same two other tweens are written kind by kind, in that
+//   order.
 // * Release: a tween is killed when it completes (auto-kill, the default);
 //   its handle goes inactive and its slot returns to the pool after the
 //   update pass. SetAutoKill(false) keeps it alive at its end for Restart.
@@ -63,6 +72,7 @@
 #include <functional>
 
 #include "platform/core/object.h"
+#include "platform/tween/detail/small_function.h"
 #include "platform/tween/ease.h"
 
 namespace engine {
@@ -83,6 +93,11 @@ enum class RotateMode : std::uint8_t {
 };
 
 inline constexpr double kTimeEpsilon = 1e-5;  // seconds
+
+// A callback kept by a tween (OnComplete, OnKill, delayed calls, sequence
+// callbacks). Takes any callable, like std::function; one capturing up to
+// 48 bytes (six pointers) is stored inline, so creating it allocates nothing.
+using TweenCallback = detail::SmallFunction<void()>;
 
 class Tween;
 class Sequence;
@@ -122,9 +137,9 @@ class TweenHandle {
   Self& SetAutoKill(bool autoKill);
   // Runs once when the tween reaches its end (after the last loop), or on
   // Complete(). Never runs for a tween killed without completing or dropped.
-  Self& OnComplete(std::function<void()> callback);
+  Self& OnComplete(TweenCallback callback);
   // Runs once when the tween leaves the engine, however that happens.
-  Self& OnKill(std::function<void()> callback);
+  Self& OnKill(TweenCallback callback);
 
   // Stops advancing / advances again. A paused tween keeps its values.
   void Pause();

@@ -1,7 +1,10 @@
 #include "platform/tween/tween_manager.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -84,6 +87,10 @@ std::uint32_t TweenPool::Allocate(TweenKind kind, float duration, ObjectId targe
   h.flags = kAutoKill;
   TweenCold& c = Cold(slot);
   MarkFresh(h, c);
+  c.order = _nextOrder++;
+  c.pendingKill = false;
+  c.floatValue = false;
+  c.floatSink = {};
   c.parent = 0;
   c.delay = 0;
   c.delayElapsed = 0;
@@ -104,6 +111,10 @@ void TweenPool::Register(std::uint32_t slot) { (_updating ? _pending : _roots).p
 void TweenPool::MarkKilled(std::uint32_t slot) {
   TweenHot& h = Hot(slot);
   if (h.flags & kKilled) return;
+  if (h.flags & kInLane) {
+    LeaveLane(slot);
+    _laneKilled.push_back(slot);  // in no root list: released by the sweep from there
+  }
   h.flags |= kKilled;
   _dirty = true;
   // The slot is released only by Sweep, so the callback stays alive while it runs.
@@ -139,7 +150,7 @@ void TweenPool::Sweep() {
   std::size_t out = 0;
   for (std::uint32_t slot : _roots) {
     std::uint16_t f = Hot(slot).flags;
-    if (f & kNested) continue;
+    if (f & (kNested | kInLane)) continue;
     if (f & kKilled) {
       _released.push_back(slot);
       continue;
@@ -147,6 +158,8 @@ void TweenPool::Sweep() {
     _roots[out++] = slot;
   }
   _roots.resize(out);
+  _released.insert(_released.end(), _laneKilled.begin(), _laneKilled.end());
+  _laneKilled.clear();
   for (std::uint32_t slot : _released) Release(slot);
   _released.clear();
 }
@@ -166,9 +179,18 @@ TweenHot* TweenPool::Resolve(std::uint32_t index, std::uint32_t generation, std:
 
 // --- Creation ---------------------------------------------------------------
 
-std::uint32_t TweenPool::CreateValue(ObjectId target, std::function<Vector4()> getter,
-                                        std::function<void(const Vector4&)> setter, Vector4 from, Vector4 to,
-                                        float duration) {
+namespace {
+// The float lane's invoker for setters it cannot copy: through the slot's setter.
+void CallSlotSetter(const void* data, float value) {
+  const TweenSetter* setter;
+  std::memcpy(&setter, data, sizeof setter);
+  (*setter)(Vector4(value, 0, 0, 0));
+}
+}  // namespace
+
+std::uint32_t TweenPool::CreateValue(ObjectId target, SmallFunction<Vector4()> getter, TweenSetter setter,
+                                     Vector4 from, Vector4 to, float duration, bool floatValue,
+                                     const FloatSink& sink) {
   std::uint32_t slot = Allocate(TweenKind::Value, Sanitize(duration, "a value tween's duration"), target);
   TweenHot& h = Hot(slot);
   h.from = from;
@@ -176,6 +198,16 @@ std::uint32_t TweenPool::CreateValue(ObjectId target, std::function<Vector4()> g
   TweenCold& c = Cold(slot);
   c.getter = std::move(getter);
   Setter(slot) = std::move(setter);
+  if (floatValue && Setter(slot)) {
+    c.floatValue = true;
+    if (sink.call) {
+      c.floatSink = sink;
+    } else {
+      const TweenSetter* own = &Setter(slot);
+      c.floatSink.call = &CallSlotSetter;
+      std::memcpy(c.floatSink.data, &own, sizeof own);
+    }
+  }
   Register(slot);
   return slot;
 }
@@ -191,7 +223,7 @@ std::uint32_t TweenPool::CreateTransform(TweenKind kind, Transform& target, Vect
   return slot;
 }
 
-std::uint32_t TweenPool::CreateCallback(float delay, std::function<void()> callback, ObjectId target) {
+std::uint32_t TweenPool::CreateCallback(float delay, SmallFunction<void()> callback, ObjectId target) {
   std::uint32_t slot = Allocate(TweenKind::Callback, Sanitize(delay, "a delayed call's delay"), target);
   Cold(slot).onComplete = std::move(callback);
   Register(slot);
@@ -219,6 +251,7 @@ void TweenPool::SetLoops(std::uint32_t slot, int loops, LoopType type) {
     Debug::LogError("tween: SetLoops on a tween already inside a sequence; set loops before adding it");
     return;
   }
+  Evict(slot);
   h.loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
   if (type == LoopType::Yoyo)
     h.flags |= kYoyo;
@@ -247,7 +280,58 @@ void TweenPool::SetDelay(std::uint32_t slot, float seconds) {
 }
 
 void TweenPool::Pause(std::uint32_t slot) {
-  if (!(Hot(slot).flags & kNested)) Hot(slot).flags |= kPaused;
+  if (Hot(slot).flags & kNested) return;
+  Evict(slot);
+  Hot(slot).flags |= kPaused;
+}
+
+void TweenPool::SetEase(std::uint32_t slot, Ease ease) {
+  TweenHot& h = Hot(slot);
+  if (ease == Ease::Curve) Evict(slot);  // curves are eased by the general code
+  h.ease = ease;
+  if (h.flags & kInLane) {
+    const LaneKind lane = LaneOf(slot, h);
+    const std::size_t i = RecordIndex(lane, slot);
+    if (lane == LaneKind::Float)
+      _floatLane.records[i].ease = ease;
+    else
+      _vectorLanes[static_cast<int>(lane) - 1].records[i].ease = ease;
+  }
+}
+
+void TweenPool::SetTimeMode(std::uint32_t slot, TimeMode mode) {
+  TweenHot& h = Hot(slot);
+  const bool unscaled = mode == TimeMode::Unscaled;
+  if (unscaled)
+    h.flags |= kUnscaled;
+  else
+    h.flags &= ~kUnscaled;
+  if (h.flags & kInLane) {
+    const LaneKind lane = LaneOf(slot, h);
+    const std::size_t i = RecordIndex(lane, slot);
+    if (lane == LaneKind::Float)
+      _floatLane.records[i].unscaled = unscaled;
+    else
+      _vectorLanes[static_cast<int>(lane) - 1].records[i].unscaled = unscaled;
+  }
+}
+
+double TweenPool::ElapsedOf(std::uint32_t slot) const {
+  const TweenHot& h = Hot(slot);
+  if (!(h.flags & kInLane)) return h.elapsed;
+  const LaneKind lane = LaneOf(slot, h);
+  const std::size_t i = RecordIndex(lane, slot);
+  return lane == LaneKind::Float ? _floatLane.records[i].elapsed
+                                 : _vectorLanes[static_cast<int>(lane) - 1].records[i].elapsed;
+}
+
+void TweenPool::Evict(std::uint32_t slot) {
+  if (!(Hot(slot).flags & kInLane)) return;
+  const bool stepped = LeaveLane(slot);
+  if (!_updating)
+    InsertRoot(slot);
+  else
+    (stepped ? _deferred : _late).push_back(slot);
 }
 
 void TweenPool::Play(std::uint32_t slot) { Hot(slot).flags &= ~kPaused; }
@@ -258,10 +342,11 @@ void TweenPool::Restart(std::uint32_t slot) {
     Debug::LogError("tween: Restart on a tween inside a sequence; restart the sequence");
     return;
   }
-  if (h.flags & kBusy) {
+  if (IsBusy(slot, h)) {
     Debug::LogError("tween: Restart from inside the tween's own callback; restart it after the callback returns");
     return;
   }
+  Evict(slot);
   if (h.flags & kStarted) {
     bool saved = _hasCurrentRoot;
     std::uint32_t savedRoot = _currentRoot;
@@ -317,11 +402,13 @@ void TweenPool::Complete(std::uint32_t slot, bool thenKill) {
     if (thenKill) MarkKilled(slot);
     return;
   }
-  if (h.flags & kBusy) {  // asked from one of its own callbacks: done when the update returns
+  if (IsBusy(slot, h)) {  // asked from one of its own callbacks: done when the update returns
     h.flags |= kPendingComplete;
-    if (thenKill) h.flags |= kPendingKill;
+    if (thenKill) Cold(slot).pendingKill = true;
+    if (slot == _laneBusy) _lanePendingComplete = true;
     return;
   }
+  Evict(slot);
   // Endless loops complete at the end of the current loop: for the jump they
   // count as that many loops.
   const int loops = h.loops;
@@ -336,7 +423,8 @@ void TweenPool::Complete(std::uint32_t slot, bool thenKill) {
   h.flags |= kBusy;
   bool alive = Goto(slot, end, true, false);
   h.loops = loops;
-  h.flags &= ~(kBusy | kPendingComplete | kPendingKill);
+  h.flags &= ~(kBusy | kPendingComplete);
+  Cold(slot).pendingKill = false;
   _currentRoot = savedRoot;
   _hasCurrentRoot = saved;
   if (alive) Finish(slot, thenKill);
@@ -351,102 +439,128 @@ void TweenPool::Finish(std::uint32_t slot, bool thenKill) {
   if ((h.flags & kAutoKill) || thenKill) MarkKilled(slot);
 }
 
-int TweenPool::Kill(ObjectId target, bool complete) {
-  if (!target) return 0;
+template <class Visit>
+void TweenPool::ForEachAlive(Visit visit) const {
+  for (auto* list : {&_roots, &_pending, &_deferred, &_late})
+    for (std::uint32_t slot : *list)
+      if (!(Hot(slot).flags & (kKilled | kNested | kInLane))) visit(slot);
+  for (const FloatRecord& r : _floatLane.records)
+    if (r.slot != kNoSlot) visit(r.slot);
+  for (const auto& lane : _vectorLanes)
+    for (const VectorRecord& r : lane.records)
+      if (r.slot != kNoSlot) visit(r.slot);
+}
+
+template <class Match>
+int TweenPool::KillWhere(Match match, bool complete) {
+  // Collected first and killed in creation order; a callback on the way may
+  // kill again (the scratch grows past `end` and shrinks back) or create
+  // tweens, which the lists gain at their ends.
+  const std::size_t base = _killScratch.size();
+  ForEachAlive([&](std::uint32_t slot) {
+    if (match(Hot(slot))) _killScratch.emplace_back(Cold(slot).order, slot);
+  });
+  std::sort(_killScratch.begin() + static_cast<std::ptrdiff_t>(base), _killScratch.end());
+  const std::size_t end = _killScratch.size();
+  const std::size_t rootsSeen = _roots.size(), pendingSeen = _pending.size();
   int n = 0;
-  for (auto* list : {&_roots, &_pending})
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      std::uint32_t slot = (*list)[i];
-      const TweenHot& h = Hot(slot);
-      if ((h.flags & (kKilled | kNested)) || !(h.target == target)) continue;
-      KillSlot(slot, complete);
-      ++n;
-    }
+  auto kill = [&](std::uint32_t slot) {
+    const TweenHot& h = Hot(slot);
+    if ((h.flags & (kKilled | kNested)) || !match(h)) return;
+    KillSlot(slot, complete);
+    ++n;
+  };
+  for (std::size_t i = base; i < end; ++i) kill(_killScratch[i].second);
+  _killScratch.resize(base);
+  for (std::size_t i = rootsSeen; i < _roots.size(); ++i) kill(_roots[i]);
+  for (std::size_t i = pendingSeen; i < _pending.size(); ++i) kill(_pending[i]);
   return n;
 }
 
+int TweenPool::Kill(ObjectId target, bool complete) {
+  if (!target) return 0;
+  return KillWhere([target](const TweenHot& h) { return h.target == target; }, complete);
+}
+
 int TweenPool::KillAll(bool complete) {
-  int n = 0;
-  for (auto* list : {&_roots, &_pending})
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      std::uint32_t slot = (*list)[i];
-      if (Hot(slot).flags & (kKilled | kNested)) continue;
-      KillSlot(slot, complete);
-      ++n;
-    }
-  return n;
+  return KillWhere([](const TweenHot&) { return true; }, complete);
 }
 
 bool TweenPool::IsTweening(ObjectId target) const {
   if (!target) return false;
-  for (auto* list : {&_roots, &_pending})
-    for (std::uint32_t slot : *list) {
-      const TweenHot& h = Hot(slot);
-      if (!(h.flags & (kKilled | kNested | kCompleted)) && h.target == target) return true;
-    }
-  return false;
+  bool found = false;
+  ForEachAlive([&](std::uint32_t slot) {
+    const TweenHot& h = Hot(slot);
+    if (!(h.flags & kCompleted) && h.target == target) found = true;
+  });
+  return found;
 }
 
 int TweenPool::ActiveCount() const {
   int n = 0;
-  for (auto* list : {&_roots, &_pending})
-    for (std::uint32_t slot : *list)
-      if (!(Hot(slot).flags & (kKilled | kNested))) ++n;
+  ForEachAlive([&n](std::uint32_t) { ++n; });
   return n;
 }
 
 // --- The update pass ---------------------------------------------------------------
 
 void TweenPool::Update() {
-  if (_roots.empty() && _pending.empty()) return;
+  if (_roots.empty() && _pending.empty() && _laneKilled.empty() && LanesEmpty()) return;
   _updating = true;
   const World::Clock& clock = _world.clock;
   const int frame = clock.frameCount;
   const double scaled = clock.deltaTime;
   const double unscaled = clock.unscaledDeltaTime;
+  const std::uint64_t epoch = Object::LifetimeEpoch();
+  const bool lanes = !LanesEmpty();
+  ResetLaneCursors();
   const std::size_t n = _roots.size();  // tweens created during the pass wait in _pending
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t slot = _roots[i];
-    TweenHot& h = Hot(slot);
-    const std::uint16_t f = h.flags;
-    if (f & (kKilled | kNested)) continue;
-    Object* target = nullptr;
-    if (h.target) {
-      target = Object::Find(h.target);
-      if (!target) {
-        MarkKilled(slot);  // the target was destroyed: dropped, never touched
-        continue;
-      }
-    }
-    if (f & (kPaused | kCompleted)) continue;
-    double dt = (f & kUnscaled) ? unscaled : scaled;
-    if (f & (kFresh | kHasDelay)) {
-      if (f & kFresh) {
-        if (Cold(slot).createdFrame == frame) dt = 0;
-        h.flags &= ~kFresh;
-      }
-      if (f & kHasDelay) {
-        TweenCold& c = Cold(slot);
-        c.delayElapsed += dt;
-        if (c.delayElapsed + kTimeEpsilon < c.delay) continue;
-        dt = std::max(0.0, c.delayElapsed - c.delay);
-        h.flags &= ~kHasDelay;
-      }
-    }
-    h.elapsed += dt;
-    // The common case inline: a started one-loop tween that is not done yet.
-    if ((f & kStarted) && h.loops == 1 && h.kind > TweenKind::Sequence && h.ease != Ease::Curve &&
-        h.elapsed + kTimeEpsilon < h.duration) {
-      Step(slot, h, target);
-      continue;
-    }
-    Advance(slot);
+    if (lanes) RunLanesUpTo(Cold(slot).order, scaled, unscaled);
+    UpdateRoot(slot, frame, scaled, unscaled);
   }
+  if (lanes) RunLanesUpTo(std::numeric_limits<std::uint64_t>::max(), scaled, unscaled);
+  for (std::size_t i = 0; i < _late.size(); ++i) UpdateRoot(_late[i], frame, scaled, unscaled);
   _updating = false;
-  for (std::uint32_t slot : _pending)
-    if (!(Hot(slot).flags & kNested)) _roots.push_back(slot);
-  _pending.clear();
-  Sweep();
+  AfterPass(epoch);
+}
+
+void TweenPool::UpdateRoot(std::uint32_t slot, int frame, double scaled, double unscaled) {
+  TweenHot& h = Hot(slot);
+  const std::uint16_t f = h.flags;
+  if (f & (kKilled | kNested | kInLane)) return;
+  Object* target = nullptr;
+  if (h.target) {
+    target = Object::Find(h.target);
+    if (!target) {
+      MarkKilled(slot);  // the target was destroyed: dropped, never touched
+      return;
+    }
+  }
+  if (f & (kPaused | kCompleted)) return;
+  double dt = (f & kUnscaled) ? unscaled : scaled;
+  if (f & (kFresh | kHasDelay)) {
+    if (f & kFresh) {
+      if (Cold(slot).createdFrame == frame) dt = 0;
+      h.flags &= ~kFresh;
+    }
+    if (f & kHasDelay) {
+      TweenCold& c = Cold(slot);
+      c.delayElapsed += dt;
+      if (c.delayElapsed + kTimeEpsilon < c.delay) return;
+      dt = std::max(0.0, c.delayElapsed - c.delay);
+      h.flags &= ~kHasDelay;
+    }
+  }
+  h.elapsed += dt;
+  // The common case inline: a started one-loop tween that is not done yet.
+  if ((f & kStarted) && h.loops == 1 && h.kind > TweenKind::Sequence && h.ease != Ease::Curve &&
+      h.elapsed + kTimeEpsilon < h.duration)
+    Step(slot, h, target);
+  else
+    Advance(slot);
+  if (Laneable(slot, h)) _entering.push_back(slot);
 }
 
 inline void TweenPool::Step(std::uint32_t slot, TweenHot& h, Object* target) {
@@ -477,8 +591,9 @@ inline void TweenPool::Step(std::uint32_t slot, TweenHot& h, Object* target) {
   }
   h.flags &= ~kBusy;
   if ((h.flags & kPendingComplete) && !(h.flags & kKilled)) {
-    const bool thenKill = h.flags & kPendingKill;
-    h.flags &= ~(kPendingComplete | kPendingKill);
+    const bool thenKill = Cold(slot).pendingKill;
+    h.flags &= ~kPendingComplete;
+    Cold(slot).pendingKill = false;
     Complete(slot, thenKill);
   }
 }
@@ -495,8 +610,9 @@ void TweenPool::Advance(std::uint32_t slot) {
   _hasCurrentRoot = false;
   if (!alive || (h.flags & kKilled)) return;
   if (h.flags & kPendingComplete) {
-    bool thenKill = h.flags & kPendingKill;
-    h.flags &= ~(kPendingComplete | kPendingKill);
+    const bool thenKill = Cold(slot).pendingKill;
+    h.flags &= ~kPendingComplete;
+    Cold(slot).pendingKill = false;
     Complete(slot, thenKill);
     return;
   }
@@ -508,9 +624,9 @@ void TweenPool::Advance(std::uint32_t slot) {
 
 bool TweenPool::RootKilled() const { return _hasCurrentRoot && (Hot(_currentRoot).flags & kKilled); }
 
-bool TweenPool::RunCallback(std::function<void()>& callback) {
+bool TweenPool::RunCallback(SmallFunction<void()>& callback) {
   // Moved out while it runs, so the callback may replace itself safely.
-  std::function<void()> fn = std::move(callback);
+  SmallFunction<void()> fn = std::move(callback);
   callback = nullptr;
   fn();
   if (!callback) callback = std::move(fn);

@@ -6,7 +6,7 @@
 // Tweens live in a pool of fixed-size chunks (a slot never moves, so
 // callbacks may create tweens while the pass runs); freed slots are reused,
 // so after warm-up neither creating tweens nor updating them allocates
-// (callbacks whose captures exceed std::function's small buffer aside).
+// (callbacks and accessors capturing more than 48 bytes aside).
 // Handles carry a slot generation and the manager's serial number, so a
 // handle from a previous world or to a released slot reads as inactive.
 //

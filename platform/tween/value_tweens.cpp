@@ -4,10 +4,11 @@
 
 namespace engine::tween::detail {
 
-Tween MakeValue(ObjectId target, std::function<Vector4()> getter, std::function<void(const Vector4&)> setter,
-                Vector4 from, Vector4 to, float duration) {
+Tween MakeValue(ObjectId target, engine::detail::SmallFunction<Vector4()> getter, engine::detail::TweenSetter setter,
+                Vector4 from, Vector4 to, float duration, bool floatValue, const engine::detail::FloatSink& sink) {
   engine::detail::TweenPool& m = World::Current().GetService<TweenManager>().pool();
-  return m.TweenHandleOf(m.CreateValue(target, std::move(getter), std::move(setter), from, to, duration));
+  return m.TweenHandleOf(
+      m.CreateValue(target, std::move(getter), std::move(setter), from, to, duration, floatValue, sink));
 }
 
 }  // namespace engine::tween::detail

@@ -2,19 +2,20 @@
 // Storage of one tween, sequence or delayed call inside the TweenManager's
 // pool. Internal to platform/tween: use the Tween and Sequence handles.
 //
-// Every slot is split in three: the hot part, read each frame by the update
-// loop (64 bytes, one cache line), the setter of a value tween (kept in its
-// own dense array next to the hot parts, so the per-frame write reads no
-// other record), and the cold part (callbacks, getter, sequence children),
-// touched only by the kinds that need it.
+// Every slot is split in three: the hot part, read by the update loop for
+// tweens outside the lanes (64 bytes, one cache line), the setter of a value
+// tween (kept in its own dense array next to the hot parts), and the cold
+// part (callbacks, getter, sequence children), touched only by the kinds
+// that need it. Tweens in their steady middle are stepped from the lanes of
+// detail/tween_lanes.h instead, which copy what the step needs.
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/tween/detail/small_function.h"
 #include "platform/tween/ease.h"
 
 namespace engine::detail {
@@ -48,7 +49,7 @@ enum TweenFlag : std::uint16_t {
   kAxisZ = 1 << 11,
   kPendingComplete = 1 << 12,  // asked to complete from inside its own update
   kBusy = 1 << 13,             // its update or callback is running
-  kPendingKill = 1 << 14,      // kill once the pending completion is done
+  kInLane = 1 << 14,           // stepped by a lane (tween_lanes.h); its elapsed time lives there
   kFresh = 1 << 15,            // created during a frame, not updated yet (see createdFrame)
   kAxisAll = kAxisX | kAxisY | kAxisZ,
 };
@@ -84,7 +85,15 @@ struct SequenceChild {
 };
 
 // The setter of a value tween (empty for other kinds).
-using TweenSetter = std::function<void(const Vector4&)>;
+using TweenSetter = SmallFunction<void(const Vector4&)>;
+
+// The setter of a float value tween as the float lane calls it: a typed
+// invoker and either a bitwise copy of a small trivially copyable setter or
+// a pointer to the slot's own TweenSetter (whose address never changes).
+struct FloatSink {
+  void (*call)(const void* data, float value) = nullptr;
+  alignas(8) unsigned char data[8] = {};
+};
 
 struct alignas(64) TweenCold {
   std::uint32_t generation = 1;
@@ -94,10 +103,14 @@ struct alignas(64) TweenCold {
   double delayElapsed = 0;
   float vibrato = 10;  // punch: oscillations over the duration
   float elasticity = 1;
-  std::function<Vector4()> getter;
-  std::function<void()> onComplete;
-  std::function<void()> onKill;
-  std::function<float(float)> customEase;  // Ease::Curve
+  bool pendingKill = false;  // with kPendingComplete: kill once the completion is done
+  bool floatValue = false;   // a float value tween: floatSink is set
+  std::uint64_t order = 0;   // creation order, unique per pool
+  FloatSink floatSink;
+  SmallFunction<Vector4()> getter;
+  SmallFunction<void()> onComplete;
+  SmallFunction<void()> onKill;
+  SmallFunction<float(float)> customEase;  // Ease::Curve
 
   // Sequences.
   std::vector<SequenceChild> children;  // sorted by start once the sequence starts
