@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 #include "game/core/game_state.h"
 #include "platform/core/math.h"
@@ -83,6 +84,7 @@ class AutoplayBot {
   bool _aimBadly = false;
   bool _questionReady = false;  // an audition question waits for an answer
   bool _tapped = false;         // the can-roll throw is made
+  std::unordered_map<int, int> _canRollTurns;  // level id -> throws so far (+ a random start)
   int _levelNumber = 0;
   int _levelId = 0;
   std::string _levelType;
