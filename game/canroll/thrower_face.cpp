@@ -111,9 +111,9 @@ void ThrowerFace::Build() {
     Transform& eye = Group(face, (std::string(lr) + "Eye").c_str());
     eye.SetLocalPosition(at(0.36f * s, 0.12f));
     eye.SetLocalRotation(facing(c.x + 0.36f * s * u, c.y + 0.12f * r.y));
-    Part(eye, "Pupil", PrimitiveType::Sphere, Vector3(0), Vector3(0.24f * u, 0.32f * u, 0.1f * u), dark);
+    Part(eye, "Pupil", PrimitiveType::Sphere, Vector3(0), Vector3(0.3f * u, 0.38f * u, 0.1f * u), dark);
     Part(eye, "Glint", PrimitiveType::Sphere, Vector3(0.04f * u * s, 0.06f * u, 0.04f * u),
-         Vector3(0.07f * u), white);
+         Vector3(0.09f * u), white);
     // Brows: a flat bar pivoting at its centre.
     Transform& brow = Group(face, (std::string(lr) + "Brow").c_str());
     brow.SetLocalPosition(at(0.38f * s, 0.4f, 0.02f));
@@ -141,18 +141,18 @@ void ThrowerFace::Build() {
            Vector3(bead * u), dark);
     }
   };
-  curve(mouth(kSmile), 0.26f, 0.12f, 0.07f);
+  curve(mouth(kSmile), 0.3f, 0.14f, 0.08f);
   {
     Transform& m = mouth(kPressed);
-    Part(m, "Line", PrimitiveType::Cube, Vector3(-0.04f * u, 0, 0), Vector3(0.34f * u, 0.05f * u, 0.05f * u), dark,
+    Part(m, "Line", PrimitiveType::Cube, Vector3(-0.04f * u, 0, 0), Vector3(0.38f * u, 0.07f * u, 0.06f * u), dark,
          math::FromEuler({0, 0, -6}));
     Part(m, "Tongue", PrimitiveType::Sphere, Vector3(0.14f * u, -0.05f * u, 0.01f * u),
-         Vector3(0.11f * u, 0.09f * u, 0.06f * u), blush);
+         Vector3(0.14f * u, 0.12f * u, 0.07f * u), blush);
   }
-  Part(mouth(kO), "Hole", PrimitiveType::Sphere, Vector3(0), Vector3(0.15f * u, 0.18f * u, 0.06f * u), dark);
+  Part(mouth(kO), "Hole", PrimitiveType::Sphere, Vector3(0), Vector3(0.2f * u, 0.24f * u, 0.06f * u), dark);
   {
     Transform& m = mouth(kGrin);
-    Part(m, "Hole", PrimitiveType::Sphere, Vector3(0, -0.03f * u, 0), Vector3(0.46f * u, 0.28f * u, 0.06f * u), dark);
+    Part(m, "Hole", PrimitiveType::Sphere, Vector3(0, -0.03f * u, 0), Vector3(0.54f * u, 0.34f * u, 0.06f * u), dark);
     Part(m, "Teeth", PrimitiveType::Cube, Vector3(0, 0.07f * u, 0.02f * u), Vector3(0.36f * u, 0.07f * u, 0.04f * u),
          white);
     Part(m, "Tongue", PrimitiveType::Sphere, Vector3(0, -0.1f * u, 0.02f * u), Vector3(0.22f * u, 0.1f * u, 0.04f * u),
@@ -160,7 +160,7 @@ void ThrowerFace::Build() {
   }
   {
     Transform& m = mouth(kFrown);
-    Part(m, "Hole", PrimitiveType::Sphere, Vector3(0, -0.04f * u, 0), Vector3(0.26f * u, 0.2f * u, 0.06f * u), dark);
+    Part(m, "Hole", PrimitiveType::Sphere, Vector3(0, -0.04f * u, 0), Vector3(0.32f * u, 0.26f * u, 0.06f * u), dark);
     curve(m, 0.24f, -0.1f, 0.06f);
   }
   Part(face, "Sweat", PrimitiveType::Sphere, at(0.78f, 0.45f, 0.05f), Vector3(0.12f * u, 0.18f * u, 0.1f * u),
