@@ -31,15 +31,22 @@ void CanRollCamera::Start() {
 void CanRollCamera::LateUpdate() {
   HandController* h = hand.Get();
   if (!h) return;
-  if (Camera* inset = reactionCamera.Get(); inset && !inset->enabled() && (h->IsSwinging() || h->IsReleased()))
-    inset->SetEnabled(true);
+  if (!_insetShown && (h->IsSwinging() || h->IsReleased())) {
+    _insetShown = true;
+    if (Camera* inset = reactionCamera.Get()) inset->SetEnabled(true);
     if (Camera* frame = reactionFrame.Get()) frame->SetEnabled(true);
+  }
   if (_done || !h->IsReleased()) return;
   Transform* canTransform = h->can.Get();
   const CanController* can = canTransform ? canTransform->GetComponent<CanController>() : nullptr;
   if (!canTransform || !can || can->HasRested()) {
     _following = false;
     _done = true;
+    const Reward* reward = can ? can->FoundReward() : nullptr;
+    if (!reward || reward->rewardType != Reward::RewardType::Cash) {
+      if (Camera* inset = reactionCamera.Get()) inset->SetEnabled(false);
+      if (Camera* frame = reactionFrame.Get()) frame->SetEnabled(false);
+    }
     return;
   }
   _following = true;

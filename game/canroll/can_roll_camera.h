@@ -13,8 +13,10 @@
 // `reactionCamera`, when set, is a second camera of the level framing the
 // thrower's face in a corner of the screen (its own rect): it is switched
 // on while the hand swings and stays on until the level ends, so the face
-// is seen focused while aiming and happy or dismayed at the end, wherever
-// the main camera looks; `reactionFrame` borders it. Main thread only.
+// is seen focused while aiming and happy at the end, wherever the main
+// camera looks; `reactionFrame` borders it. When the can rests on anything
+// but the cash, the inset goes off: the cake's own framing point looks at
+// the thrower's face. Main thread only.
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -28,13 +30,13 @@ class HandController;
 class CanRollCamera : public engine::Component {
  public:
   engine::Ref<HandController> hand;  // the level's hand, whose can is followed; required
-  engine::Vector3 followOffset{0.45f, 1.35f, -1.9f};  // metres from the can to the camera, world axes
-  float lookAhead = 1.2f;        // metres ahead of the can (world +z) the camera looks at, default 1.2
+  engine::Vector3 followOffset{0.25f, 2.2f, -3.0f};  // metres from the can to the camera, world axes
+  float lookAhead = 1.5f;        // metres ahead of the can (world +z) the camera looks at, default 1.5
   float followSharpness = 3.5f;  // per second, default 3.5: how fast the camera catches up
   engine::Ref<engine::Camera> reactionCamera;  // optional: the inset framing the thrower's face
   // The inset's viewport, fractions of the screen: (x, y, width, height)
-  // from the bottom-left, default (0.62, 0.54, 0.34, 0.2).
-  engine::Vector4 reactionRect{0.62f, 0.54f, 0.34f, 0.2f};
+  // from the bottom-left, default (0.63, 0.035, 0.33, 0.18): the bottom-right corner.
+  engine::Vector4 reactionRect{0.63f, 0.035f, 0.33f, 0.18f};
   // Optional: a camera drawn just before the inset, over reactionRect
   // grown by frameWidth on each side; it clears to its own colour and draws
   // nothing else (culling mask 0), so the inset gets a border.
@@ -48,6 +50,7 @@ class CanRollCamera : public engine::Component {
   void LateUpdate() override;
 
  private:
+  bool _insetShown = false;
   bool _following = false;
   bool _done = false;
 };

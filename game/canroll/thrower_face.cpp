@@ -114,6 +114,11 @@ void ThrowerFace::Build() {
     Part(eye, "Pupil", PrimitiveType::Sphere, Vector3(0), Vector3(0.3f * u, 0.38f * u, 0.1f * u), dark);
     Part(eye, "Glint", PrimitiveType::Sphere, Vector3(0.04f * u * s, 0.06f * u, 0.04f * u),
          Vector3(0.09f * u), white);
+    // The happy eye: an upturned arc (two short bars meeting on top), shown instead of the oval.
+    Transform& arc = Group(eye, "Arc");
+    for (float k : {-1.0f, 1.0f})
+      Part(arc, "Bar", PrimitiveType::Cube, Vector3(0.07f * u * k, -0.02f * u, 0.02f * u),
+           Vector3(0.17f * u, 0.06f * u, 0.05f * u), dark, math::FromEuler({0, 0, -35.0f * k}));
     // Brows: a flat bar pivoting at its centre.
     Transform& brow = Group(face, (std::string(lr) + "Brow").c_str());
     brow.SetLocalPosition(at(0.38f * s, 0.4f, 0.02f));
@@ -159,9 +164,11 @@ void ThrowerFace::Build() {
          blush);
   }
   {
+    // An open, wobbly "ah": wide, taller at the corners' middle, the lip line bent down.
     Transform& m = mouth(kFrown);
-    Part(m, "Hole", PrimitiveType::Sphere, Vector3(0, -0.04f * u, 0), Vector3(0.32f * u, 0.26f * u, 0.06f * u), dark);
-    curve(m, 0.24f, -0.1f, 0.06f);
+    Part(m, "Hole", PrimitiveType::Sphere, Vector3(0, -0.05f * u, 0), Vector3(0.36f * u, 0.24f * u, 0.06f * u), dark);
+    Part(m, "Tongue", PrimitiveType::Sphere, Vector3(0, -0.12f * u, 0.02f * u), Vector3(0.2f * u, 0.08f * u, 0.04f * u),
+         blush);
   }
   Part(face, "Sweat", PrimitiveType::Sphere, at(0.78f, 0.45f, 0.05f), Vector3(0.12f * u, 0.18f * u, 0.1f * u),
        Paint({0.55f, 0.82f, 0.98f, 1}));
@@ -238,7 +245,14 @@ void ThrowerFace::Show(Expression e, float blink) {
   const float open = blink > 0 ? 0.12f : look.eyeOpen;
   for (int side = 0; side < 2; ++side) {
     const float s = side == 0 ? -1.0f : 1.0f;
-    if (Transform* eye = _eyes[side].Get()) eye->SetLocalScale(Vector3(1, open, 1));
+    if (Transform* eye = _eyes[side].Get()) {
+      const bool arc = e == Expression::Happy;
+      eye->SetLocalScale(Vector3(1, arc ? 1.0f : open, 1));
+      for (int i = 0; i < eye->childCount(); ++i) {
+        GameObject& part = eye->GetChild(i).gameObject();
+        part.SetActive((part.name() == "Arc") == arc);
+      }
+    }
     if (Transform* brow = _brows[side].Get()) {
       const Vector3 base = OnHead((shape ? shape->localPosition().x : 0) + 0.38f * s * u,
                                   (shape ? shape->localPosition().y + 0.4f * shape->localScale().y * 0.5f : 0),
