@@ -203,7 +203,8 @@ void CanRollScenery::Build() {
         Stool(kit, {-side + 0.15f, 0, z});
         Stool(kit, {side - 0.15f, 0, z + 0.9f});
       }
-      for (float z = z0 + 2.5f; z < z1 + 2.0f; z += 3.5f) {
+      // Over the far part of the lane only: near the thrower they would hang in front of the camera.
+      for (float z = z0 + 7.0f; z < z1 + 2.0f; z += 3.5f) {
         Transform& lamp = kit.Group("PendantLamp", {0, 3.1f, z});
         Kit::Part(lamp, P::Cylinder, {0, 0.2f, 0}, {0.02f, 0.3f, 0.02f}, Paint("#3B3B45"), Vector3(0), false);
         Kit::Part(lamp, P::Sphere, {0, -0.1f, 0}, {0.45f, 0.3f, 0.45f}, Paint("#E2574C"), Vector3(0), false);
@@ -219,14 +220,14 @@ void CanRollScenery::Build() {
         kit.Flat(P::Cube, {sx * (side - 0.6f), 0.02f, mid - 4.0f}, {0.08f, 0.03f, z1 - z0 + 2.0f},
                  Glow(neon[sx < 0 ? 0 : 1]));
         const float x = sx * (side + 2.6f);
-        kit.Flat(P::Cube, {x, 2.0f, mid}, {0.2f, 4.0f, length}, Paint("#3C3160"));
+        kit.Flat(P::Cube, {x, 2.0f, mid}, {0.2f, 4.0f, length}, Paint("#7A66C8"));
         for (float y : {0.8f, 2.6f}) kit.Flat(P::Cube, {x - sx * 0.11f, y, mid}, {0.03f, 0.06f, length}, Glow(neon[2]));
       }
       for (float z = z0 + 2.0f; z < z1 + 1.0f; z += 2.2f, ++i) {
         Cabinet(kit, {-side - 1.2f, 0, z}, 90, neon[i % 3], "#5B3FA0");
         Cabinet(kit, {side + 1.2f, 0, z + 1.1f}, -90, neon[(i + 1) % 3], "#A03F7A");
       }
-      kit.Flat(P::Cube, {0, 2.0f, z1 + 3.0f}, {14, 4.0f, 0.2f}, Paint("#3C3160"));
+      kit.Flat(P::Cube, {0, 2.0f, z1 + 3.0f}, {14, 4.0f, 0.2f}, Paint("#9C8AE0"));
       for (int k = 0; k < 4; ++k)
         for (int j = 0; j <= k; ++j) Pin(kit, {(j - k * 0.5f) * 0.45f, 0, z1 + 1.2f + k * 0.4f});
       kit.Flat(P::Cube, {0, 2.6f, z1 + 2.88f}, {4.0f, 0.5f, 0.02f}, Glow("#FF4FD8"));
