@@ -33,6 +33,22 @@ case "$check" in
     if grep -i "haptic\|audio\|sound" "$work/out.txt"; then exit 1; fi
     test "$(grep -c '^level ' "$work/out.txt")" -eq 6
     ;;
+  autoplay-auditions)
+    # Over three seeds in a row the bot plays every audition of the list to
+    # win and to lose, and its play matches: each audition id is seen won
+    # and lost, and after a loss the bot goes on to the next level.
+    entries=$(sed -n '/"levels": \[/,/\]/p' "$here/../../assets/scenes/game.json" | grep -c '"asset:levels/')
+    for seed in 1 2 3; do
+      "$game" --headless --autoplay "$entries" --seed $seed --data-dir "$work/data$seed" >> "$work/out.txt" 2>&1
+    done
+    ids=$(sed -n 's/^level [0-9]* id \([0-9]*\) Audience .*/\1/p' "$work/out.txt" | sort -u)
+    test "$(echo "$ids" | wc -l)" -ge 5
+    for id in $ids; do
+      grep -q "^level [0-9]* id $id Audience won$" "$work/out.txt"
+      grep -q "^level [0-9]* id $id Audience lost$" "$work/out.txt"
+    done
+    test "$(grep -c '^level ' "$work/out.txt")" -eq $((entries * 3))
+    ;;
   input-script-device)
     # An endless input script is refused with one line naming it; the game exits 2.
     status=0
@@ -78,7 +94,7 @@ case "$check" in
     QUORVEL_ASSETS="$work/assets" "$game" --headless --autoplay 7 --data-dir "$work/data" > "$work/out.txt" 2> "$work/err.txt"
     grep -q "^autoplay: 7 levels, " "$work/out.txt"
     test "$(grep -c '^error' "$work/err.txt")" -eq 1
-    grep -q "^error: scenes/game.json: object 'Game/GameplayController', field 'GameplayController.levels\\[6\\]': cannot load 'asset:levels/level_31': .*levels/can_02.json: object 'Level', field 'Level.levelType': expected a name of enum Level.LevelType, got number 7 (left out)$" "$work/err.txt"
+    grep -q "^error: scenes/game.json: object 'Game/GameplayController', field 'GameplayController.levels\\[8\\]': cannot load 'asset:levels/level_31': .*levels/can_02.json: object 'Level', field 'Level.levelType': expected a name of enum Level.LevelType, got number 7 (left out)$" "$work/err.txt"
     if grep -q "id 31 " "$work/out.txt"; then exit 1; fi
     grep -q "id 30 CanRoll" "$work/out.txt"
     sed -i '0,/"testActive": false/s//"testActive": 3/' "$work/assets/scenes/game.json"
@@ -86,6 +102,53 @@ case "$check" in
     QUORVEL_ASSETS="$work/assets" "$game" --headless --frames 5 --data-dir "$work/data" > "$work/out.txt" 2> "$work/err.txt" || status=$?
     test "$status" -eq 1
     grep -q "scenes/game.json: object 'Game/GameplayController', field 'GameplayController.testActive': expected true or false, got number 3" "$work/err.txt"
+    ;;
+  watch-reload)
+    # --watch on a copy of the assets: saving a level entry, then a
+    # template that levels instance, restarts the level with the new copy;
+    # a broken template is refused with the loader's message while the game
+    # plays on, and the fixed file reloads.
+    cp -r "$here/../../assets" "$work/assets"
+    log="$work/log.txt"
+    QUORVEL_ASSETS="$work/assets" "$game" --headless --watch --trace --log-file "$log" --data-dir "$work/data" \
+      > /dev/null 2> "$work/err.txt" &
+    pid=$!
+    trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+    # wait_for COUNT PATTERN: until the log holds COUNT lines matching PATTERN (grep -F).
+    wait_for() {
+      for _ in $(seq 600); do
+        n=$(grep -cF -- "$2" "$log" 2>/dev/null) || true
+        test "${n:-0}" -ge "$1" && return 0
+        kill -0 $pid 2>/dev/null || { echo "the game stopped" >&2; exit 1; }
+        sleep 0.1
+      done
+      echo "no '$2' in the log" >&2
+      exit 1
+    }
+    wait_for 1 "trace: level 1 id "
+    printf '{"kind": "asset", "type": "LevelData", "fields": {"levelID": 77, "level": "prefab:levels/can_01"}}\n' \
+      > "$work/assets/levels/level_01.json"
+    wait_for 1 "watch: reloaded levels/level_01.json (levels/level_01); level entry 0 restarted"
+    wait_for 1 "trace: level 1 id 77 CanRoll"
+    base="$work/assets/levels/can_base.json"
+    cp "$base" "$work/can_base.json"
+    printf '\n' >> "$base"
+    wait_for 1 "watch: reloaded levels/can_base.json (levels/can_01, levels/can_02, levels/level_01, levels/level_30, levels/level_31); level entry 0 restarted"
+    wait_for 2 "trace: level 1 id 77 CanRoll"
+    sed -i '0,/"levelType": "CanRoll"/s//"levelType": "Rolling"/' "$base"
+    wait_for 1 "error: watch: levels/can_base.json was not reloaded; the last good level keeps playing"
+    wait_for 1 "error: levels/can_01.json: object 'Level', field 'Level.levelType': unknown value \"Rolling\" of enum Level.LevelType"
+    sleep 1
+    kill -0 $pid
+    test "$(grep -c "trace: level 1 id 77 CanRoll" "$log")" -eq 2
+    cp "$work/can_base.json" "$base"
+    wait_for 2 "watch: reloaded levels/can_base.json (levels/can_01, levels/can_02, levels/level_01, levels/level_30, levels/level_31); level entry 0 restarted"
+    wait_for 3 "trace: level 1 id 77 CanRoll"
+    kill -TERM $pid
+    status=0
+    wait $pid || status=$?
+    test "$status" -eq 0
+    test "$(grep -c '^error' "$work/err.txt")" -eq 3
     ;;
   check-data)
     # The shipped assets all load; each broken fixture gives its own error

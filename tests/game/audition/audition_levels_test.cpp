@@ -39,6 +39,8 @@ const LevelFile kLevels[] = {
     {"Space", "levels/audition_01", "levels/level_01", 11},
     {"Kitchen", "levels/audition_02", "levels/level_02", 12},
     {"Western", "levels/audition_03", "levels/level_03", 13},
+    {"Pirates", "levels/audition_04", "levels/level_04", 14},
+    {"Heroes", "levels/audition_05", "levels/level_05", 15},
 };
 
 constexpr std::size_t kMaxAnswerLength = 20;  // characters that fit an answer button
