@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/canroll/accuracy_edited.h"
+#include "game/canroll/hand_controller.h"
 #include "game/core/level.h"
 #include "platform/core/game_object.h"
 #include "platform/reflect/type_builder.h"
@@ -26,7 +27,11 @@ void CanRollDifficulty::ApplyTo(AccuracyEdited& bar) const {
   bar.autoRandomPosition = randomAreaPosition;
 }
 
-const CanRollDifficulty* CanRollDifficulty::Of(const Level& level) { return level.GetComponent<CanRollDifficulty>(); }
+const CanRollDifficulty* CanRollDifficulty::Of(const Level& level) {
+  if (const HandController* hand = HandController::FromLevel(level))
+    if (const auto* onHand = hand->GetComponent<CanRollDifficulty>()) return onHand;
+  return level.GetComponent<CanRollDifficulty>();
+}
 
 const CanRollDifficulty& CanRollDifficulty::Defaults() {
   static const CanRollDifficulty defaults;

@@ -1,6 +1,7 @@
 #pragma once
 // CanRollDifficulty: how hard a can roll level's tap is, set in the level
-// file on the level's root object next to its Level. The can roll panel
+// file on the level's hand object (the one Level::handController names,
+// beside the HandController). The can roll panel
 // copies it into its accuracy bar each time the bar appears, before the
 // sweep starts, so every level plays its own bar from one shared panel.
 //
@@ -41,8 +42,9 @@ class CanRollDifficulty : public engine::Component {
   // the band to its image and starts the sweep.
   void ApplyTo(AccuracyEdited& bar) const;
 
-  // The difficulty of `level`: the component on the level's object, or
-  // nullptr when the level has none (the defaults then apply).
+  // The difficulty of `level`: the component on its hand's object, else on
+  // the level's own object; nullptr when there is none (the defaults then
+  // apply).
   static const CanRollDifficulty* Of(const Level& level);
   // The values a level without the component plays.
   static const CanRollDifficulty& Defaults();

@@ -151,15 +151,17 @@ TEST_F(CanRollPanelTest, EachLevelsBarPaintsExactlyTheBandThatWins) {
     ResetWorld();
     engine::GameObject* loaded = engine::Resources::Load<engine::GameObject>(level.file);
     ASSERT_NE(loaded, nullptr);
-    const CanRollDifficulty* fromFile = loaded->GetComponent<CanRollDifficulty>();
-    ASSERT_NE(fromFile, nullptr) << "the level's root carries its difficulty";
+    const Level* loadedLevel = loaded->GetComponent<Level>();
+    ASSERT_NE(loadedLevel, nullptr);
+    const CanRollDifficulty* fromFile = CanRollDifficulty::Of(*loadedLevel);
+    ASSERT_NE(fromFile, nullptr) << "the level's hand carries its difficulty";
     EXPECT_FLOAT_EQ(fromFile->pinLoopDuration, level.loop);
     EXPECT_FLOAT_EQ(fromFile->winAreaWidth, level.width);
     EXPECT_FLOAT_EQ(fromFile->winAreaCentre, level.centre);
     EXPECT_EQ(fromFile->randomAreaPosition, level.random);
 
     engine::GameObject& root = LevelTemplate();
-    CanRollDifficulty& difficulty = root.AddComponent<CanRollDifficulty>();
+    CanRollDifficulty& difficulty = root.transform().Find("Hand")->gameObject().AddComponent<CanRollDifficulty>();
     difficulty.pinLoopDuration = fromFile->pinLoopDuration;
     difficulty.winAreaWidth = fromFile->winAreaWidth;
     difficulty.winAreaCentre = fromFile->winAreaCentre;
