@@ -194,6 +194,7 @@ class Loader {
       Fail(Where{{}, "kind"}, "unknown kind \"" + k + "\" (expected template, scene or asset)");
     }
     ResolveReferences();
+    if (content.asset && _errors.empty()) FinishAsset(*content.asset);
     content.objects = std::move(_roots);
     return content;
   }
@@ -823,10 +824,18 @@ class Loader {
     void* self = type.Construct(nullptr, 0);
     if (!self) Fail(Where{{}, "type"}, "asset type '" + type.fullName() + "' cannot be constructed");
     std::unique_ptr<Asset> asset(dynamic_cast<Asset*>(type.ToObject(self)));
+    _assetWhere = "asset " + type.fullName();
     const Json* fields = Member(root, "fields");
     if (fields) ApplyFields(*fields, {self, &type}, Where{"asset " + type.fullName(), {}});
     CheckRequired(fields, type, Where{"asset " + type.fullName(), {}});
     return asset;
+  }
+
+  // What an asset derives from its fields, once they are all set.
+  void FinishAsset(Asset& asset) {
+    std::vector<Asset::LoadProblem> problems;
+    asset.OnLoaded(problems);
+    for (const Asset::LoadProblem& p : problems) Keep(LoadError{Message(Where{_assetWhere, p.field}, p.message)});
   }
 
   // --- fields and values ----------------------------------------------------
@@ -1242,6 +1251,7 @@ class Loader {
   std::vector<std::string> _errors;
   std::size_t _errorsPastLimit = 0;
   std::vector<std::string> _omitted;
+  std::string _assetWhere;  // "asset LevelData", for the asset's own problems
   std::vector<std::string> _chain;  // this file's asset name, then the templates being instanced
   std::size_t _expandedObjects = 0;
 };

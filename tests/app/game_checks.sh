@@ -162,7 +162,7 @@ case "$check" in
     "$game" --check-data "$fixtures" > "$work/out.txt" 2> "$work/err.txt" || status=$?
     test "$status" -eq 1
     diff "$fixtures/expected_errors.txt" "$work/err.txt"
-    grep -q "^check-data: 7 files, 7 with errors$" "$work/out.txt"
+    grep -q "^check-data: 8 files, 8 with errors$" "$work/out.txt"
     status=0
     "$game" --check-data "$work/nowhere" > /dev/null 2> "$work/err.txt" || status=$?
     test "$status" -eq 1
