@@ -310,10 +310,14 @@ void AutoplayBot::PlayCanRoll(Level& level) {
     return;
   }
   if (!_decided) {
-    // One throw in three is timed on purpose outside the green area.
+    // Each can-roll level is thrown well and badly by turns (outside the
+    // green band on purpose), starting either way at random, so a run that
+    // meets a level twice both wins and loses it.
     _decided = true;
     _tapped = false;
-    _aimBadly = engine::Random::Range(0, 3) == 0;
+    auto [turn, first] = _canRollTurns.try_emplace(_levelId, engine::Random::Range(0, 2));
+    _aimBadly = (turn->second++ % 2) == 1;
+    (void)first;
   }
   if (_tapped || _stateTime < 1.0f) return;
   // The tap is seen at the next frame's input: judge the pin where it will be then.

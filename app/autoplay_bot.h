@@ -100,6 +100,7 @@ class AutoplayBot {
   bool _aimBadly = false;
   bool _questionReady = false;  // an audition question waits for an answer
   bool _tapped = false;         // the can-roll throw is made
+  std::unordered_map<int, int> _canRollTurns;  // level id -> throws so far (+ a random start)
   int _levelNumber = 0;
   int _levelId = 0;
   std::string _levelType;

@@ -29,6 +29,7 @@ void CanController::FixedUpdate() {
   if (!body) return;
   if (glm::length(body->velocity()) < kRestSpeed) {
     checkSpeed = false;
+    _rested = true;
     if (AudioSource* sound = _rollSound.Get()) sound->Stop();
     FindReward();
   }
@@ -54,7 +55,10 @@ void CanController::SlowDown() {
 }
 
 void CanController::FindReward() {
-  if (Reward* reward = FindRewardBelow(transform().position(), this)) reward->GiveReward();
+  if (Reward* reward = FindRewardBelow(transform().position(), this)) {
+    _foundReward = engine::Ref<Reward>(reward);
+    reward->GiveReward();
+  }
 }
 
 QUORVEL_TYPE(CanController, "CanController") {

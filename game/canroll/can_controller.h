@@ -18,6 +18,7 @@
 // The hand (HandController::ReleaseCan) sets checkSpeed and extraSpeed in
 // the frame it lets go. Main thread only.
 
+#include "game/rewards/reward.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/reflect/reflected.h"
@@ -47,6 +48,11 @@ class CanController : public engine::Component {
   float FinalDrag() const { return extraSpeed > 1.0f ? kPerfectDrag : kNormalDrag; }
   // The ground slow-down has been scheduled (it happens at most once).
   bool SlowDownScheduled() const { return slowUsed; }
+  // The reward the rest test found under the can and gave; nullptr before
+  // the rest, when nothing lay below, or once that reward is destroyed.
+  Reward* FoundReward() const { return _foundReward.Get(); }
+  // The can has come to rest after a release (the rest test fired).
+  bool HasRested() const { return _rested; }
 
   void Start() override;
   void FixedUpdate() override;
@@ -59,5 +65,7 @@ class CanController : public engine::Component {
   engine::Ref<engine::Rigidbody> _rigidbody;
   engine::Ref<engine::AudioSource> _rollSound;
   bool slowUsed = false;
+  bool _rested = false;
+  engine::Ref<Reward> _foundReward;
   engine::Tween _slowDown;
 };

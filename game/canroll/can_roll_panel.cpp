@@ -1,6 +1,7 @@
 #include "game/canroll/can_roll_panel.h"
 
 #include "game/canroll/accuracy_edited.h"
+#include "game/canroll/can_roll_difficulty.h"
 #include "game/canroll/hand_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/gameplay_controller.h"
@@ -23,6 +24,13 @@ void CanRollPanel::OnShowPanel() {
   UIPanel::OnShowPanel();
   AccuracyEdited* bar = accuracyMechanicWidget.Get();
   if (!bar) return;  // a required field; only a panel made in code lacks it
+  GameplayController* gameplay = GameManager::Gameplay();
+  Level* level = gameplay ? gameplay->currentLevel.Get() : nullptr;
+  // The level's bar, set before the sweep starts (enabling pushes it to the image).
+  bar->SetEnabled(false);
+  const CanRollDifficulty* difficulty = level ? CanRollDifficulty::Of(*level) : nullptr;
+  (difficulty ? *difficulty : CanRollDifficulty::Defaults()).ApplyTo(*bar);
+  if (GameObject* text = hint.Get()) text->SetActive(true);
   bar->gameObject().SetActive(true);
   bar->SetEnabled(true);
   if (UIImage* pin = bar->pinImage.Get())
@@ -31,8 +39,6 @@ void CanRollPanel::OnShowPanel() {
   bar->OnUserClicked.Unsubscribe(_clickSubscription);
   _clickSubscription = bar->OnUserClicked.Subscribe(*this, [this](float score) { DisableWidget(score); });
 
-  GameplayController* gameplay = GameManager::Gameplay();
-  Level* level = gameplay ? gameplay->currentLevel.Get() : nullptr;
   HandController* hand = level ? HandController::FromLevel(*level) : nullptr;
   if (!hand) {
     Debug::LogError("CanRollPanel: the current level has no HandController; the bar is handed to no hand");
@@ -45,10 +51,12 @@ void CanRollPanel::DisableWidget(float /*score*/) {
   AccuracyEdited* bar = accuracyMechanicWidget.Get();
   if (!bar) return;
   bar->gameObject().SetActive(false);
+  if (GameObject* text = hint.Get()) text->SetActive(false);
   bar->OnUserClicked.Unsubscribe(_clickSubscription);
 }
 
 QUORVEL_TYPE(CanRollPanel, "CanRollPanel") {
   type.Base<UIPanel>();
   QUORVEL_REQUIRED_FIELDS(type, accuracyMechanicWidget);
+  QUORVEL_FIELDS(type, hint);
 }

@@ -4,6 +4,9 @@
 // hands it to the hand of the current level. The first tap hides the bar
 // (the panel's handler runs before the hand's throw, having subscribed
 // first) and unsubscribes the panel, so later taps change nothing.
+// Each time it is shown, the bar first takes the current level's
+// CanRollDifficulty (loop, band, placement; the defaults for a level
+// without one), so the band it paints is the band that wins.
 
 #include "game/ui/ui_panel.h"
 #include "platform/core/event.h"
@@ -21,6 +24,7 @@ class CanRollPanel : public UIPanel {
   static constexpr float kPinStartY = 13.0f;
 
   engine::Ref<AccuracyEdited> accuracyMechanicWidget;  // the bar on this panel; required
+  engine::Ref<engine::GameObject> hint;                // optional: the tap hint, shown with the bar, hidden by the tap
 
   void Awake() override;
 

@@ -37,6 +37,7 @@ void HandController::Activate() {
   Transform* hand = rightHandIKTransform.Get();
   Transform* end = rightHandIKTargetTransform.Get();
   if (!hand || !end) return;  // required fields; only a hand made in code lacks them
+  _swinging = true;
   tween::Move(*hand, end->position(), loopDuration).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
   tween::Rotate(*hand, end->eulerAngles(), loopDuration, RotateMode::Shortest)
       .SetLoops(-1, LoopType::Yoyo)

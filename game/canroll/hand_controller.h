@@ -65,6 +65,8 @@ class HandController : public engine::Component {
 
   // Whether the can has been let go (for tools and the autoplay bot).
   bool IsReleased() const { return _released; }
+  // Whether the swing has started (gameplay began) and the can is still held.
+  bool IsSwinging() const { return _swinging && !_released; }
 
   void Start() override;
   void Update() override;
@@ -81,4 +83,5 @@ class HandController : public engine::Component {
   engine::Ref<GameplayController> _gameplayController;
   engine::SubscriptionId _gameplaySubscription = 0;
   bool _released = false;
+  bool _swinging = false;
 };

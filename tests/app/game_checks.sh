@@ -133,7 +133,7 @@ case "$check" in
     base="$work/assets/levels/can_base.json"
     cp "$base" "$work/can_base.json"
     printf '\n' >> "$base"
-    wait_for 1 "watch: reloaded levels/can_base.json (levels/can_01, levels/can_02, levels/level_01, levels/level_30, levels/level_31); level entry 0 restarted"
+    wait_for 1 "watch: reloaded levels/can_base.json (levels/can_01, levels/can_02, levels/can_03, levels/can_04, levels/level_01, levels/level_30, levels/level_31, levels/level_32, levels/level_33); level entry 0 restarted"
     wait_for 2 "trace: level 1 id 77 CanRoll"
     sed -i '0,/"levelType": "CanRoll"/s//"levelType": "Rolling"/' "$base"
     wait_for 1 "error: watch: levels/can_base.json was not reloaded; the last good level keeps playing"
@@ -142,13 +142,14 @@ case "$check" in
     kill -0 $pid
     test "$(grep -c "trace: level 1 id 77 CanRoll" "$log")" -eq 2
     cp "$work/can_base.json" "$base"
-    wait_for 2 "watch: reloaded levels/can_base.json (levels/can_01, levels/can_02, levels/level_01, levels/level_30, levels/level_31); level entry 0 restarted"
+    wait_for 2 "watch: reloaded levels/can_base.json (levels/can_01, levels/can_02, levels/can_03, levels/can_04, levels/level_01, levels/level_30, levels/level_31, levels/level_32, levels/level_33); level entry 0 restarted"
     wait_for 3 "trace: level 1 id 77 CanRoll"
     kill -TERM $pid
     status=0
     wait $pid || status=$?
     test "$status" -eq 0
-    test "$(grep -c '^error' "$work/err.txt")" -eq 3
+    # "not reloaded" and one line for each of the four can-roll levels on the base
+    test "$(grep -c '^error' "$work/err.txt")" -eq 5
     ;;
   check-data)
     # The shipped assets all load; each broken fixture gives its own error

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <functional>
-
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "game/canroll/accuracy_edited.h"
 #include "game/canroll/can_roll_panel.h"
+#include "game/canroll/can_roll_difficulty.h"
+#include "platform/physics/physics_layers.h"
+#include "platform/reflect/layer_names.h"
+#include "platform/services/resources.h"
 #include "libs/ui_widgets/gradient_color_image.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/input/input_system.h"
@@ -127,44 +128,111 @@ TEST_F(CanRollPanelTest, TheGamesBarPlacesAndScoresItsAreaLikeTheWidget) {
   EXPECT_EQ(bar->ScoreAt(0.625f), 0.0f);
 }
 
-}  // namespace
-}  // namespace canroll_test
-
-namespace canroll_test {
-namespace {
-
-// Only a perfect score wins a can roll; the shipped bar's green band (every
-// point it tints, at any strength) must be exactly where a tap scores 1,
-// or the hint "in the green" would send players to a losing tap.
-TEST(ShippedAccuracyBar, ItsGreenBandIsExactlyThePerfectArea) {
-  std::ifstream file(engine::AssetsRoot() / "scenes" / "game.json");
-  ASSERT_TRUE(file) << "the game scene is missing";
-  const nlohmann::json scene = nlohmann::json::parse(file);
-  const nlohmann::json* fields = nullptr;
-  std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& node) {
-    if (node.is_object()) {
-      if (node.value("type", "") == "AccuracyEdited" && node.contains("fields")) fields = &node["fields"];
-      for (const auto& item : node.items()) find(item.value());
-    } else if (node.is_array()) {
-      for (const auto& item : node) find(item);
-    }
+// Each level's bar comes from its file: the panel copies the level's
+// CanRollDifficulty into the bar when shown. The band the bar paints (the
+// image's band fields; with a solid share of 1 the shader tints exactly the
+// points closer to the centre than half the width, at full strength) and
+// the taps that win (score exactly 1: a perfect throw) are then the same
+// points, checked at both edges of every level's band.
+TEST_F(CanRollPanelTest, EachLevelsBarPaintsExactlyTheBandThatWins) {
+  engine::LayerNames::SetLookup([](std::string_view name) { return engine::PhysicsLayers::Find(name); });
+  const struct {
+    const char* file;
+    float loop, width, centre;
+    bool random;
+  } levels[] = {
+      {"levels/can_01", 2.4f, 0.16f, 0.5f, false},
+      {"levels/can_02", 1.9f, 0.13f, 0.62f, false},
+      {"levels/can_03", 1.5f, 0.11f, 0.36f, false},
+      {"levels/can_04", 1.25f, 0.1f, 0.5f, true},
   };
-  find(scene);
-  ASSERT_NE(fields, nullptr) << "no AccuracyEdited in the game scene";
-  const float position = fields->value("correctAreaPosition", 0.5f);
-  const float width = fields->value("correctAreaWidth", 0.25f);
-  const float solidify = fields->value("correctAreaSolidifyFactor", 0.0f);
-  using Widget = Quorvel::UI::Widgets::AccuracyMechanicWidget;
-  int perfect = 0;
-  for (int i = 0; i <= 1000; ++i) {
-    const float factor = static_cast<float>(i) / 1000.0f;
-    const bool tinted = std::abs(factor - position) < width * 0.5f;
-    const bool wins = Widget::Score(factor, position, width, solidify) == 1.0f;
-    ASSERT_EQ(tinted, wins) << "pin at " << factor;
-    perfect += wins;
+  for (const auto& level : levels) {
+    SCOPED_TRACE(level.file);
+    ResetWorld();
+    engine::GameObject* loaded = engine::Resources::Load<engine::GameObject>(level.file);
+    ASSERT_NE(loaded, nullptr);
+    const Level* loadedLevel = loaded->GetComponent<Level>();
+    ASSERT_NE(loadedLevel, nullptr);
+    const CanRollDifficulty* fromFile = CanRollDifficulty::Of(*loadedLevel);
+    ASSERT_NE(fromFile, nullptr) << "the level's hand carries its difficulty";
+    EXPECT_FLOAT_EQ(fromFile->pinLoopDuration, level.loop);
+    EXPECT_FLOAT_EQ(fromFile->winAreaWidth, level.width);
+    EXPECT_FLOAT_EQ(fromFile->winAreaCentre, level.centre);
+    EXPECT_EQ(fromFile->randomAreaPosition, level.random);
+
+    engine::GameObject& root = LevelTemplate();
+    CanRollDifficulty& difficulty = root.transform().Find("Hand")->gameObject().AddComponent<CanRollDifficulty>();
+    difficulty.pinLoopDuration = fromFile->pinLoopDuration;
+    difficulty.winAreaWidth = fromFile->winAreaWidth;
+    difficulty.winAreaCentre = fromFile->winAreaCentre;
+    difficulty.randomAreaPosition = false;  // the band stays where the table can find it
+    CreateGame({&root});
+    CreatePanel();  // its bar starts with a half-solid area: the level's values must replace it
+    manager->StartGameplay();
+    panel->ShowPanel();
+    EXPECT_FLOAT_EQ(bar->pinLoopDuration, level.loop);
+    const auto& image = *bar->gradientColorImage;
+    EXPECT_FLOAT_EQ(image.foreColorWidth, level.width);
+    EXPECT_FLOAT_EQ(image.foreColorPosition, level.centre);
+    EXPECT_FLOAT_EQ(image.foreColorSolidifyFactor, 1.0f);
+
+    const float half = level.width * 0.5f;
+    const float eps = 1e-3f;
+    const struct {
+      float factor;
+      bool wins;
+    } taps[] = {
+        {level.centre, true},
+        {level.centre - half + eps, true},  {level.centre + half - eps, true},
+        {level.centre - half - eps, false}, {level.centre + half + eps, false},
+        {level.centre - level.width, false}, {level.centre + level.width, false},
+    };
+    for (const auto& tap : taps) {
+      SCOPED_TRACE("pin at " + std::to_string(tap.factor));
+      const bool painted = std::abs(tap.factor - image.foreColorPosition) < image.foreColorWidth * 0.5f &&
+                           image.foreColorSolidifyFactor >= 1.0f;
+      EXPECT_EQ(painted, tap.wins);
+      EXPECT_EQ(bar->ScoreAt(tap.factor) == 1.0f, tap.wins);
+      EXPECT_EQ(difficulty.Wins(tap.factor), tap.wins);
+      // Off the band the score is 0, never a partial score a player could not see.
+      if (!tap.wins) EXPECT_EQ(bar->ScoreAt(tap.factor), 0.0f);
+    }
   }
-  EXPECT_GT(perfect, 50) << "a band a player can hit";
+  engine::LayerNames::SetLookup(nullptr);
+}
+
+TEST_F(CanRollPanelTest, ALevelWithoutADifficultyPlaysTheDefaultsAndBandsOutOfRangeStayOnTheBar) {
+  CreateGame({&LevelTemplate()});
+  CreatePanel();
+  manager->StartGameplay();
+  panel->ShowPanel();
+  EXPECT_FLOAT_EQ(bar->pinLoopDuration, 2.0f);
+  EXPECT_FLOAT_EQ(bar->correctAreaWidth, 0.125f);
+  EXPECT_FLOAT_EQ(bar->correctAreaSolidifyFactor, 1.0f);
+
+  const struct {
+    float width, centre, loop;
+    float usedWidth, usedCentre, usedLoop;
+  } cases[] = {
+      {0.2f, 0.0f, 2.0f, 0.2f, 0.1f, 2.0f},     // flush with the left end
+      {0.2f, 1.0f, 2.0f, 0.2f, 0.9f, 2.0f},     // flush with the right end
+      {1.5f, 0.3f, 0.0f, 1.0f, 0.5f, 0.1f},     // wider than the bar; no loop
+      {-0.1f, 0.4f, -3.0f, 0.0f, 0.4f, 0.1f},   // no band: nothing wins
+  };
+  for (const auto& c : cases) {
+    CanRollDifficulty d;
+    d.winAreaWidth = c.width;
+    d.winAreaCentre = c.centre;
+    d.pinLoopDuration = c.loop;
+    bar->SetEnabled(false);
+    d.ApplyTo(*bar);
+    EXPECT_FLOAT_EQ(bar->correctAreaWidth, c.usedWidth);
+    EXPECT_FLOAT_EQ(bar->correctAreaPosition, c.usedCentre);
+    EXPECT_FLOAT_EQ(bar->pinLoopDuration, c.usedLoop);
+    if (c.usedWidth == 0.0f) EXPECT_FALSE(d.Wins(c.usedCentre));
+  }
 }
 
 }  // namespace
 }  // namespace canroll_test
+

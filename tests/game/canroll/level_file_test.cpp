@@ -18,7 +18,7 @@
 namespace canroll_test {
 namespace {
 
-const char* const kLevels[] = {"levels/can_01", "levels/can_02"};
+const char* const kLevels[] = {"levels/can_01", "levels/can_02", "levels/can_03", "levels/can_04"};
 
 class LevelFileTest : public CanRollTest {
  protected:
@@ -85,7 +85,7 @@ TEST_F(LevelFileTest, LevelListEntriesNameTheTemplates) {
   const struct {
     const char* data;
     int id;
-  } entries[] = {{"levels/level_30", 30}, {"levels/level_31", 31}};
+  } entries[] = {{"levels/level_30", 30}, {"levels/level_31", 31}, {"levels/level_32", 32}, {"levels/level_33", 33}};
   for (const auto& e : entries) {
     LevelData* data = engine::Resources::Load<LevelData>(e.data);
     ASSERT_NE(data, nullptr) << e.data;
