@@ -28,7 +28,12 @@ const { chromium } = require(path.join(__dirname, '..', 'build', 'web-deps', 'no
 // Frame 1 is the first frame; the menu is up well before frame 250 (the
 // desktop checks tap there too). X Y are pixels from the bottom-left.
 const tapPlay = '250 down 270 150\n252 up 270 150\n';
-const kStepMs = 180000;  // bound on any one step (a slow machine, SwiftShader)
+// Bound on any one step: SwiftShader draws on the CPU, so a step takes far
+// longer on a small or busy machine. 180 s with 8 or more cores, scaled up
+// as cores go below that (720 s on 2); QUORVEL_WEB_STEP_SECONDS sets it.
+const os = require('os');
+const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+const kStepMs = 1000 * (Number(process.env.QUORVEL_WEB_STEP_SECONDS) || 180 * Math.max(1, 8 / cores));
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 function serve(root) {
@@ -95,7 +100,16 @@ function frameTime(page, count) {
   }), count);
 }
 
+// One line per step, with the seconds it took (to compare with the bound).
+let stepStart = Date.now();
+function step(text) {
+  const now = Date.now();
+  console.log(text + ' (' + ((now - stepStart) / 1000).toFixed(1) + ' s)');
+  stepStart = now;
+}
+
 async function main() {
+  console.log('step bound ' + kStepMs / 1000 + ' s (' + cores + ' cores)');
   fs.mkdirSync(shotDir, { recursive: true });
   const server = await serve(pageDir);
   const base = 'http://127.0.0.1:' + server.address().port + '/index.html';
@@ -114,19 +128,20 @@ async function main() {
     // 1. The menu comes up (no input: it stays up for the picture and the
     //    frame times); then a tap on PLAY starts the gameplay.
     const started = Date.now();
+    stepStart = started;
     await page.goto(base + '?trace=1');
     await log.wait(/^trace: GameState \w+ -> Menu/, 'menu');
     const firstFrameMs = Date.now() - started;
-    console.log('menu: up');
+    step('menu: up');
     await page.waitForTimeout(1000);
     await page.screenshot({ path: path.join(shotDir, 'menu.png') });
     const menuFrame = figures ? await frameTime(page, 20) : 0;
     log.clear();
     await page.goto(base + '?trace=1&input=' + encodeURIComponent(tapPlay));
     await log.wait(/^trace: GameState Menu -> Gameplay/, 'Menu -> Gameplay after the tap');
-    console.log('tap: trace: GameState Menu -> Gameplay');
+    step('tap: trace: GameState Menu -> Gameplay');
     const first = Number(level.exec(await log.wait(level, 'level line'))[1]);
-    console.log('level: ' + first);
+    step('level: ' + first);
     await page.waitForTimeout(1500);
     const levelFrame = figures ? await frameTime(page, 20) : 0;
     await page.screenshot({ path: path.join(shotDir, 'gameplay.png') });
@@ -136,7 +151,7 @@ async function main() {
     await page.goto(base + '?trace=1&seed=1&autoplay=1');
     await log.wait(/^trace: level finished /, 'a finished level');
     await log.wait(/^storage: flushed/, 'a flush of the browser storage');
-    console.log('autoplay: level ' + first + ' finished, storage flushed');
+    step('autoplay: level ' + first + ' finished, storage flushed');
 
     // 3. After a reload (a new page of the same origin) the next level is the one played.
     log.clear();
@@ -144,7 +159,7 @@ async function main() {
     const kept = Number(level.exec(await log.wait(level, 'level line after the reload'))[1]);
     if (log.lines.some((l) => /keeps no storage/.test(l.text))) throw new Error('the page says it has no storage');
     if (kept !== first + 1) throw new Error('after the reload the level is ' + kept + ', not ' + (first + 1));
-    console.log('reload: level ' + kept + ' kept');
+    step('reload: level ' + kept + ' kept');
     if (figures) {
       console.log('figures: first frame (menu up) ' + firstFrameMs + ' ms; frame time menu ' + menuFrame.toFixed(1) +
                   ' ms, level ' + levelFrame.toFixed(1) + ' ms');
