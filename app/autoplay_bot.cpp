@@ -242,9 +242,12 @@ void AutoplayBot::PlayLegChallenge(Level& level) {
     return;
   }
   if (!_decided) {
-    // One level in three the bot taps on purpose when the foot would land on the cake.
+    // Each leg level is stepped onto the cash and onto a cake by turns,
+    // starting either way at random, so a run that meets a level twice both
+    // wins and loses it.
     _decided = true;
-    _aimBadly = engine::Random::Range(0, 3) == 0;
+    auto turn = _legTurns.try_emplace(_levelId, engine::Random::Range(0, 2)).first;
+    _aimBadly = (turn->second++ % 2) == 1;
   }
   if (!legs->isActive || legs->IsStepping() || _stateTime < 0.8f || _actionTime < 0.5f) return;
   if (!legs->IsLegOverStairs()) return;
@@ -253,7 +256,10 @@ void AutoplayBot::PlayLegChallenge(Level& level) {
   const bool cash = reward->rewardType == Reward::RewardType::Cash;
   const bool cake = reward->rewardType == Reward::RewardType::Cake;
   // The tap reaches the game at the next frame's input, while the foot is where the bot saw it.
-  if (_aimBadly ? cake : cash) TapScreen({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+  if (_aimBadly ? cake : cash) {
+    TapScreen({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+    engine::Debug::Trace("autoplay: step onto the ", cash ? "cash" : "cake");
+  }
 }
 
 void AutoplayBot::PlayCanRoll(Level& level) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 #include "game/core/game_state.h"
 #include "platform/core/math.h"
@@ -74,6 +75,7 @@ class AutoplayBot {
   engine::Ref<Quorvel::MarketingSDK::Core::DummyRewardedAd> _rewardedAd;
   engine::Ref<LegIKController> _legs;  // of the level _legsLevel
   engine::ObjectId _legsLevel{};
+  std::unordered_map<int, int> _legTurns;  // leg level id -> steps so far (+ a random start)
   GameState _state = GameState::None;
   float _stateTime = 0;   // unscaled seconds in the current state
   float _actionTime = 0;  // unscaled seconds since the bot last acted

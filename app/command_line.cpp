@@ -41,6 +41,8 @@ std::string Usage() {
          "  --record FILE.mp4     write every frame and the recording's sound track to an MP4 video\n"
          "  --save-input FILE     write this session's input as an input script\n"
          "  --recording-settings FILE  start the advertising-video recording mode with that settings asset\n"
+         "  --watch               reload a level file (assets/levels) when it is saved and restart the level;\n"
+         "                        a file that does not load is shown on screen, the last good level plays on\n"
          "  --help                this text\n";
 }
 
@@ -64,6 +66,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.trace = true;
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--frames") {
       if (!value(v) || !ParseInt(v, 0, 1LL << 40, n)) return fail("--frames needs a count of frames");
       o.frames = static_cast<int>(std::min<long long>(n, 2000000000));

@@ -30,6 +30,7 @@ struct Options {
   std::string record;             // MP4 file every frame (and the recording's sound track) goes to
   std::string saveInput;          // input script the session's taps are written to
   std::string recordingSettings;  // settings asset of the advertising-video recording mode
+  bool watch = false;             // reload a level file when it is saved and restart the level
 };
 
 struct ParseResult {

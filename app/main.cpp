@@ -20,6 +20,7 @@
 #include "app/game_setup.h"
 #include "app/heap_counter.h"
 #include "app/input_script_writer.h"
+#include "app/level_reloader.h"
 #include "app/load_watch.h"
 #include "app/recording_setup.h"
 #include "app/sound_track.h"
@@ -119,6 +120,12 @@ int RunGame(const app::Options& options) {
   }
   if (!app::LoadGame(world)) return 1;
   app::TraceTaps(world);
+  std::unique_ptr<app::LevelReloader> reloader;
+  if (options.watch) {
+    reloader = std::make_unique<app::LevelReloader>(world);
+    if (!reloader->available())
+      std::fprintf(stderr, "quorvel-game: --watch: %s; level files are not reloaded\n", reloader->error().c_str());
+  }
   if (!options.recordingSettings.empty()) app::PlaceRecordingHost();
 
   std::unique_ptr<Recorder> recorder;

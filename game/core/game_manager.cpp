@@ -97,6 +97,11 @@ void GameManager::FullyFinishGameplay() {
   ChangeCurrentGameState(GameState::Menu);
 }
 
+void GameManager::RestartLevel() {
+  if (GameplayController* controller = gameplayController.Get()) controller->PrepareNewLevel();
+  if (IsLoadingFinished() && _currentGameState != GameState::Menu) ChangeCurrentGameState(GameState::Menu);
+}
+
 void GameManager::DebugPanel_OnVisibilityChanged(bool isVisible) { Time::SetTimeScale(isVisible ? 0.0f : 1.0f); }
 
 void GameManager::DynamicSettings_OnTestFinished(bool testPassed) {

@@ -56,6 +56,11 @@ class GameManager : public engine::Component {
   // The finish panels' buttons: interstitial request, next level, Menu.
   void FullyFinishGameplay();
   void RetryGameplay() { FullyFinishGameplay(); }
+  // The live reload of level files: the current level is made again from
+  // its entry (destroyed at the end of this frame, created a frame later)
+  // and a game past loading returns to Menu, without an interstitial; the
+  // level number stays. During loading only the level is made again.
+  void RestartLevel();
 
  private:
   void DebugPanel_OnVisibilityChanged(bool isVisible);

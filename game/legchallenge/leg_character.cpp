@@ -5,6 +5,7 @@
 
 #include "game/legchallenge/body_effector.h"
 #include "game/legchallenge/foot_controller.h"
+#include "game/legchallenge/leg_character_look.h"
 #include "game/legchallenge/leg_ik_controller.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animation_clip.h"
@@ -37,13 +38,6 @@ GameObject& TriggerSphere(const char* name, Transform& parent, Vector3 localPosi
   sphere.radius = radius;
   sphere.isTrigger = true;
   return object;
-}
-
-void Paint(Transform* bone, Color color) {
-  if (!bone) return;
-  Transform* visual = bone->Find("Visual");
-  MeshRenderer* renderer = visual ? visual->GetComponent<MeshRenderer>() : nullptr;
-  if (Material* material = renderer ? renderer->material() : nullptr) material->SetColor(color);
 }
 
 GameObject& FacePart(const char* name, Transform& face, PrimitiveType shape, Vector3 position, Vector3 scale,
@@ -118,10 +112,7 @@ void LegCharacter::Awake() {
   options.height = height;
   options.color = shirtColor;
   HumanoidRig rig = BuildHumanoidRig(gameObject(), options);
-  for (B bone : {B::Neck, B::Head, B::LeftHand, B::RightHand}) Paint(rig.bone(bone), skinColor);
-  for (B bone : {B::LeftUpperLeg, B::LeftLowerLeg, B::RightUpperLeg, B::RightLowerLeg})
-    Paint(rig.bone(bone), trousersColor);
-  for (B bone : {B::LeftFoot, B::RightFoot}) Paint(rig.bone(bone), shoeColor);
+  DressLegCharacter(rig, {shirtColor, skinColor, trousersColor, shoeColor, hairColor}, k);
 
   LegIKController* legs = GetComponent<LegIKController>();
   BipedIK* ik = GetComponent<BipedIK>();
@@ -152,12 +143,12 @@ void LegCharacter::Awake() {
   if (Transform* faceObject = face.Get()) {
     faceObject->SetParent(rig.bone(B::Head), false);
     const Color dark{0.12f, 0.10f, 0.10f, 1};
-    FacePart("EyeL", *faceObject, PrimitiveType::Sphere, Vector3(-0.042f, 0.025f, 0) * k,
+    FacePart("EyeL", *faceObject, PrimitiveType::Sphere, Vector3(-0.045f, 0.022f, 0) * k,
              Vector3(0.035f, 0.045f, 0.025f) * k, dark);
-    FacePart("EyeR", *faceObject, PrimitiveType::Sphere, Vector3(0.042f, 0.025f, 0) * k,
+    FacePart("EyeR", *faceObject, PrimitiveType::Sphere, Vector3(0.045f, 0.022f, 0) * k,
              Vector3(0.035f, 0.045f, 0.025f) * k, dark);
-    FacePart("Mouth", *faceObject, PrimitiveType::Sphere, Vector3(0, -0.045f, 0) * k, Vector3(0.07f, 0.02f, 0.03f) * k,
-             Color{0.55f, 0.15f, 0.15f, 1});
+    FacePart("Mouth", *faceObject, PrimitiveType::Sphere, Vector3(0, -0.05f, -0.004f) * k, Vector3(0.07f, 0.02f, 0.03f) * k,
+             Color{0.45f, 0.10f, 0.14f, 1});
     FacePart("Smear", *faceObject, PrimitiveType::Sphere, Vector3(0, 0, 0.012f) * k, Vector3(0),
              Color{0.98f, 0.86f, 0.90f, 1});
     if (Animation* animation = faceObject->GetComponent<Animation>()) {
@@ -169,6 +160,6 @@ void LegCharacter::Awake() {
 }
 
 QUORVEL_TYPE(LegCharacter, "LegCharacter") {
-  QUORVEL_FIELDS(type, height, shirtColor, skinColor, trousersColor, shoeColor, footRadius, cakeHitTime, face,
+  QUORVEL_FIELDS(type, height, shirtColor, skinColor, trousersColor, shoeColor, hairColor, footRadius, cakeHitTime, face,
                  handProp);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // LegCharacter: builds the stepping character of a leg challenge level file
 // at creation (Awake), on the object that carries the LegIKController:
-//   * the humanoid rig (humanoid_rig.h) with primitive visuals in the
-//     shirt, skin, trousers and shoe colours;
+//   * the humanoid rig (humanoid_rig.h), dressed by DressLegCharacter
+//     (leg_character_look.h) in the shirt, skin, trousers, shoe and hair
+//     colours;
 //   * a BipedIK (the one on the object, or a new one) whose left foot
 //     effector follows the controller's leftIKTransform at full position
 //     weight;
@@ -37,6 +38,7 @@ class LegCharacter : public engine::Component {
   engine::Color skinColor{0.96f, 0.78f, 0.64f, 1};       // default light skin
   engine::Color trousersColor{0.22f, 0.24f, 0.32f, 1};   // default dark slate
   engine::Color shoeColor{0.92f, 0.92f, 0.92f, 1};       // default white
+  engine::Color hairColor{0.36f, 0.22f, 0.14f, 1};       // default chestnut
   float footRadius = 0.09f;    // metres, the foot trigger's radius, default 0.09
   float cakeHitTime = 0.5f;    // seconds into "CakeFace" at which the smear appears, default 0.5
   engine::Ref<engine::Transform> face;      // optional: put on the head

@@ -73,6 +73,8 @@ inline constexpr FrameSlot kRenderResolve{FramePhase::Render, 1000, "render: res
 // FramePhase::EndOfFrame, before pending destroys.
 inline constexpr FrameSlot kEndOfFrameRoutines{FramePhase::EndOfFrame, 0, "routines: end of frame"};
 inline constexpr FrameSlot kAutoplay{FramePhase::EndOfFrame, 100, "autoplay bot"};
+// Data files saved while the game runs are read again here, after every update.
+inline constexpr FrameSlot kLevelReload{FramePhase::EndOfFrame, 200, "live reload of level files"};
 
 }  // namespace frame_slot
 
@@ -102,6 +104,7 @@ inline constexpr FrameSlot kFrameSlots[] = {
     frame_slot::kRenderResolve,
     frame_slot::kEndOfFrameRoutines,
     frame_slot::kAutoplay,
+    frame_slot::kLevelReload,
 };
 
 namespace frame_slot_detail {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Entry {
   bool loading = false;
   bool reported = false;
   bool scene = false;                // a scene file: not an asset
+  std::set<std::string, std::less<>> uses;  // keys of the files read while loading it (instances, references)
   Object* Get() const { return root ? root.get() : object.get(); }
 };
 
@@ -40,6 +42,14 @@ class Cache final : public AssetResolver {
   std::map<std::string, Entry, std::less<>> entries;  // by "name" or "scheme:name"
   std::map<std::string, LoaderEntry, std::less<>> loaders;
   std::vector<std::string> loadingNow;  // the data files being loaded, outermost first
+
+  // Notes that the file being loaded now read `key` (a data file's name or
+  // "scheme:name"), so that a reload of `key` reloads it too.
+  void NoteUse(std::string key) {
+    if (loadingNow.empty()) return;
+    auto it = entries.find(loadingNow.back());
+    if (it != entries.end()) it->second.uses.insert(std::move(key));
+  }
 
   // The entry of a data file, loaded when needed; nullptr when the file
   // does not exist.
@@ -97,6 +107,7 @@ class Cache final : public AssetResolver {
   }
 
   bool ReadDataFile(std::string_view name, std::string& text, std::string& error) override {
+    NoteUse(std::string(name));
     if (!Resources::IsValidName(name)) {
       error = "not a valid asset name";
       return false;
@@ -135,6 +146,7 @@ class Cache final : public AssetResolver {
     }
     Entry* entry = nullptr;
     const bool data = scheme == "prefab" || scheme == "asset";
+    NoteUse(data ? std::string(name) : std::string(scheme) + ":" + std::string(name));
     if (data) {
       entry = LoadData(name);
     } else if (loaders.count(scheme)) {
@@ -255,6 +267,75 @@ void Resources::UnloadAll() {
   // Templates may refer to settings assets and back: drop all at once.
   std::map<std::string, Entry, std::less<>> dropped;
   dropped.swap(c.entries);
+}
+
+Resources::ReloadResult Resources::Reload(const std::vector<std::string>& names) {
+  Cache& c = TheCache();
+  using Entries = std::map<std::string, Entry, std::less<>>;
+  ReloadResult result;
+  // Everything built from the changed files, directly or through others.
+  std::set<std::string, std::less<>> changed(names.begin(), names.end());
+  std::set<std::string, std::less<>> affected;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [key, entry] : c.entries) {
+      if (affected.count(key)) continue;
+      bool hit = changed.count(key) > 0;
+      for (const std::string& used : entry.uses) hit = hit || changed.count(used) || affected.count(used);
+      if (hit) grew = affected.insert(key).second;
+    }
+  }
+  if (affected.empty()) return result;
+  auto previous = std::make_shared<Entries>();
+  for (const std::string& key : affected) previous->insert(c.entries.extract(key));
+  std::set<std::string, std::less<>> before;
+  for (const auto& [key, entry] : c.entries) before.insert(key);
+
+  std::vector<std::string> failed;
+  for (const std::string& key : affected) {
+    const std::size_t colon = key.find(':');
+    Entry* entry = colon == std::string::npos ? c.LoadData(key)
+                                              : c.LoadFile(std::string_view(key).substr(0, colon),
+                                                           std::string_view(key).substr(colon + 1));
+    const bool wasGood = previous->at(key).error.empty();
+    if (!entry) {
+      if (wasGood || changed.count(key)) failed.push_back(key);
+      continue;
+    }
+    if (!entry->error.empty() && (wasGood || changed.count(key))) failed.push_back(key);
+  }
+  // The messages of the first failures: a file that failed only because one
+  // it is built from did is left out.
+  for (const std::string& key : failed) {
+    auto it = c.entries.find(key);
+    bool consequence = false;
+    if (it != c.entries.end())
+      for (const std::string& other : failed) consequence = consequence || (other != key && it->second.uses.count(other));
+    if (consequence) continue;
+    if (it == c.entries.end())
+      result.errors.push_back(key + (key.find(':') == std::string::npos ? ".json" : "") + ": no such file");
+    else if (!it->second.errors.empty())
+      result.errors.insert(result.errors.end(), it->second.errors.begin(), it->second.errors.end());
+    else
+      result.errors.push_back(it->second.error);
+  }
+  if (!failed.empty() && result.errors.empty()) result.errors.push_back("the reload failed");
+  if (!result.errors.empty()) {
+    // Back to the cache as it was.
+    Entries dropped;
+    for (auto it = c.entries.begin(); it != c.entries.end();) {
+      auto next = std::next(it);
+      if (!before.count(it->first)) dropped.insert(c.entries.extract(it));
+      it = next;
+    }
+    c.entries.merge(*previous);
+    return result;
+  }
+  for (const std::string& key : affected)
+    if (auto it = c.entries.find(key); it != c.entries.end()) Cache::Report(it->second);
+  result.reloaded.assign(affected.begin(), affected.end());
+  result.previous = std::move(previous);
+  return result;
 }
 
 bool Resources::IsValidName(std::string_view name) {

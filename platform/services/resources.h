@@ -71,6 +71,31 @@ class Resources {
   // Drops every cached asset (handles to them read as empty afterwards).
   static void UnloadAll();
 
+  struct ReloadResult {
+    // The cached files reloaded, sorted: the changed ones and every cached
+    // file built from them (one that instances a changed template or refers
+    // to a changed asset, directly or through others).
+    std::vector<std::string> reloaded;
+    // Why the reload was refused, one loader message per line: the errors
+    // of the changed files themselves, or of the first files built from
+    // them that fail. Empty when it worked.
+    std::vector<std::string> errors;
+    // The copies replaced by a reload that worked. They stay alive as long
+    // as this does, so that whoever holds handles to them can take the new
+    // copies (Load by the same name) first; then let it go.
+    std::shared_ptr<void> previous;
+    bool ok() const { return errors.empty(); }
+  };
+  // Reads the data files `names` ("levels/can_base") again, with every
+  // cached file built from them, all or nothing. When all of them load (a
+  // file that was bad before and still is does not count, unless it is one
+  // of `names`), the new copies replace the old ones in the cache and their
+  // left-out list entries are logged once. When one fails, nothing changes:
+  // the cache keeps the copies it had (no error line is logged; the caller
+  // reports `errors`). A changed file that nothing loaded is only listed in
+  // `reloaded` when something was built from it.
+  static ReloadResult Reload(const std::vector<std::string>& names);
+
   static bool IsValidName(std::string_view name);
   // Resolves data-file references through this cache.
   static AssetResolver& Resolver();

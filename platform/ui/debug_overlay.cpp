@@ -1,5 +1,6 @@
 #include "platform/ui/debug_overlay.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/core/game_object.h"
@@ -67,7 +68,64 @@ void DebugOverlay::Build() {
   _text = Ref<Text>(text);
 }
 
+void DebugOverlay::ShowError(std::string title, std::vector<std::string> lines) {
+  std::string text = std::move(title);
+  const int shown = std::min<int>(static_cast<int>(lines.size()), kShownErrorLines);
+  for (int i = 0; i < shown; ++i) text += "\n" + lines[i];
+  if (static_cast<int>(lines.size()) > shown)
+    text += "\n... " + std::to_string(lines.size() - shown) + " more";
+  _errorText = std::move(text);
+  _errorChanged = true;
+}
+
+void DebugOverlay::ClearError() {
+  if (_errorText.empty()) return;
+  _errorText.clear();
+  _errorChanged = true;
+}
+
+void DebugOverlay::BuildError() {
+  GameObject& root = GameObject::Create("DebugOverlayError");
+  SceneManager::DontDestroyOnLoad(root);
+  root.AddComponent<RectTransform>();
+  Canvas& canvas = root.AddComponent<Canvas>();
+  canvas.sortingOrder = 32001;  // above the panel
+
+  GameObject& back = GameObject::Create("Back", &root.transform());
+  auto& backRect = back.AddComponent<RectTransform>();
+  backRect.SetAnchorMin({0, 0.7f});
+  backRect.SetAnchorMax({1, 1});
+  backRect.SetSizeDelta({-20, -20});
+  back.AddComponent<UIImage>().SetColor(Color{0.45f, 0.04f, 0.06f, 0.92f});
+
+  GameObject& label = GameObject::Create("Text", &back.transform());
+  auto& rect = label.AddComponent<RectTransform>();
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({1, 1});
+  rect.SetSizeDelta({-30, -30});
+  Text& text = label.AddComponent<Text>();
+  text.SetFontSize(28);
+  text.SetAlignment(TextAnchor::UpperLeft);
+  text.SetColor(Color{1.0f, 0.95f, 0.9f, 1.0f});
+  text.raycastTarget = false;
+  _errorRoot = Ref<GameObject>(root);
+  _errorLabel = Ref<Text>(text);
+}
+
+void DebugOverlay::RefreshError() {
+  if (!_errorChanged) return;
+  _errorChanged = false;
+  if (_errorText.empty()) {
+    if (GameObject* root = _errorRoot.Get()) root->SetActive(false);
+    return;
+  }
+  if (!_errorRoot) BuildError();
+  if (GameObject* root = _errorRoot.Get()) root->SetActive(true);
+  if (Text* text = _errorLabel.Get()) text->SetText(_errorText);
+}
+
 void DebugOverlay::Refresh() {
+  RefreshError();
   DebugPanel& panel = _world.GetService<DebugPanel>();
   if (!panel.isVisible()) {
     if (GameObject* root = _root.Get(); root && root->activeSelf()) root->SetActive(false);

@@ -8,7 +8,7 @@ TEST(CommandLine, ParsesEveryOption) {
   auto r = app::ParseCommandLine({"--headless", "--frames", "600", "--dt", "0.02", "--seed", "9", "--data-dir", "/tmp/d",
                                   "--autoplay", "6", "--input-script", "in.txt", "--screenshot", "out.png",
                                   "--log-file", "log.txt", "--trace", "--window", "720x1280", "--record", "out.mp4",
-                                  "--save-input", "taps.txt", "--recording-settings", "rec.json"});
+                                  "--save-input", "taps.txt", "--recording-settings", "rec.json", "--watch"});
   ASSERT_TRUE(r.options) << r.error;
   const app::Options& o = *r.options;
   EXPECT_TRUE(o.headless);
@@ -26,6 +26,7 @@ TEST(CommandLine, ParsesEveryOption) {
   EXPECT_EQ(o.record, "out.mp4");
   EXPECT_EQ(o.saveInput, "taps.txt");
   EXPECT_EQ(o.recordingSettings, "rec.json");
+  EXPECT_TRUE(o.watch);
 }
 
 TEST(CommandLine, CheckDataTakesAnOptionalFolder) {

@@ -87,6 +87,53 @@ case "$check" in
     test "$status" -eq 1
     grep -q "scenes/game.json: object 'Game/GameplayController', field 'GameplayController.testActive': expected true or false, got number 3" "$work/err.txt"
     ;;
+  watch-reload)
+    # --watch on a copy of the assets: saving a level entry, then a
+    # template that levels instance, restarts the level with the new copy;
+    # a broken template is refused with the loader's message while the game
+    # plays on, and the fixed file reloads.
+    cp -r "$here/../../assets" "$work/assets"
+    log="$work/log.txt"
+    QUORVEL_ASSETS="$work/assets" "$game" --headless --watch --trace --log-file "$log" --data-dir "$work/data" \
+      > /dev/null 2> "$work/err.txt" &
+    pid=$!
+    trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+    # wait_for COUNT PATTERN: until the log holds COUNT lines matching PATTERN (grep -F).
+    wait_for() {
+      for _ in $(seq 600); do
+        n=$(grep -cF -- "$2" "$log" 2>/dev/null) || true
+        test "${n:-0}" -ge "$1" && return 0
+        kill -0 $pid 2>/dev/null || { echo "the game stopped" >&2; exit 1; }
+        sleep 0.1
+      done
+      echo "no '$2' in the log" >&2
+      exit 1
+    }
+    wait_for 1 "trace: level 1 id "
+    printf '{"kind": "asset", "type": "LevelData", "fields": {"levelID": 77, "level": "prefab:levels/can_01"}}\n' \
+      > "$work/assets/levels/level_01.json"
+    wait_for 1 "watch: reloaded levels/level_01.json (levels/level_01); level entry 0 restarted"
+    wait_for 1 "trace: level 1 id 77 CanRoll"
+    base="$work/assets/levels/can_base.json"
+    cp "$base" "$work/can_base.json"
+    printf '\n' >> "$base"
+    wait_for 1 "watch: reloaded levels/can_base.json (levels/can_01, levels/can_02, levels/level_01, levels/level_30, levels/level_31); level entry 0 restarted"
+    wait_for 2 "trace: level 1 id 77 CanRoll"
+    sed -i '0,/"levelType": "CanRoll"/s//"levelType": "Rolling"/' "$base"
+    wait_for 1 "error: watch: levels/can_base.json was not reloaded; the last good level keeps playing"
+    wait_for 1 "error: levels/can_01.json: object 'Level', field 'Level.levelType': unknown value \"Rolling\" of enum Level.LevelType"
+    sleep 1
+    kill -0 $pid
+    test "$(grep -c "trace: level 1 id 77 CanRoll" "$log")" -eq 2
+    cp "$work/can_base.json" "$base"
+    wait_for 2 "watch: reloaded levels/can_base.json (levels/can_01, levels/can_02, levels/level_01, levels/level_30, levels/level_31); level entry 0 restarted"
+    wait_for 3 "trace: level 1 id 77 CanRoll"
+    kill -TERM $pid
+    status=0
+    wait $pid || status=$?
+    test "$status" -eq 0
+    test "$(grep -c '^error' "$work/err.txt")" -eq 3
+    ;;
   check-data)
     # The shipped assets all load; each broken fixture gives its own error
     # line, exactly as expected, and the exit code says so.

@@ -49,8 +49,9 @@ TEST(FrameOrder, EveryServiceRunsInItsOwnSlotInTheListedSequence) {
   world.GetService<InputSystem>();
   world.GetService<DebugPanel>();
 
-  // Slots no engine service takes: one left free for effects, one of the game program.
-  const std::set<std::string> unused = {frame_slot::kRenderPostProcess.name, frame_slot::kAutoplay.name};
+  // Slots no engine service takes: one left free for effects, two of the game program.
+  const std::set<std::string> unused = {frame_slot::kRenderPostProcess.name, frame_slot::kAutoplay.name,
+                                        frame_slot::kLevelReload.name};
   std::set<std::pair<FramePhase, int>> taken;
   std::size_t next = 0;  // in kFrameSlots
   std::cout << "resolved frame order:\n";

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -203,6 +206,108 @@ TEST_F(ResourcesTest, SceneFilesLoadByBuildIndexAndABadOneLeavesTheCurrentScene)
   world.Step();
   EXPECT_EQ(world.CountLogs("scenes/missing.json: cannot be read"), 1);
   EXPECT_EQ(GameObject::Find("Wheel"), wheel);
+}
+
+// A template instanced by another, which a settings asset refers to; and
+// an unrelated template, loaded too.
+class ResourcesReloadTest : public ResourcesTest {
+ protected:
+  void SetUp() override {
+    ResourcesTest::SetUp();
+    Base(10);
+    Write("levels/wheel.json", R"({"kind": "template", "root": {"instance": "levels/base", "name": "Wheel",
+      "overrides": {"": {"Spinner.speed": 15}}}})");
+    Write("levels/plain.json", R"({"kind": "template", "root": {"instance": "levels/base", "name": "Plain"}})");
+    Write("levels/coin.json", R"({"kind": "template", "root": {"name": "Coin"}})");
+    Write("GameSettings.json", R"({"kind": "asset", "type": "Tests.GameSettings",
+      "fields": {"lives": 5, "spinner": "prefab:levels/wheel"}})");
+    settings = Resources::Load<GameSettings>("GameSettings");
+    coin = Resources::Load<GameObject>("levels/coin");
+    plain = Resources::Load<Spinner>("levels/plain");
+    ASSERT_TRUE(settings && coin && plain && settings->spinner);
+  }
+  void Base(int speed, const std::string& extra = "") {
+    Write("levels/base.json", R"({"kind": "template", "root": {"name": "Base", "components": [{"type": "Spinner",
+      "fields": {"speed": )" + std::to_string(speed) + extra + "}}]}}");
+  }
+
+  GameSettings* settings = nullptr;
+  GameObject* coin = nullptr;
+  Spinner* plain = nullptr;
+};
+
+TEST_F(ResourcesReloadTest, AChangedTemplateReloadsWithEverythingBuiltFromIt) {
+  Base(20);
+  Ref<GameSettings> oldSettings(settings);
+  Resources::ReloadResult result = Resources::Reload({"levels/base"});
+  ASSERT_TRUE(result.ok()) << result.errors.front();
+  EXPECT_EQ(result.reloaded, (std::vector<std::string>{"GameSettings", "levels/plain", "levels/wheel"}));
+  EXPECT_TRUE(oldSettings);  // kept until the result lets go
+  auto* reloaded = Resources::Load<GameSettings>("GameSettings");
+  ASSERT_NE(reloaded, settings);
+  ASSERT_TRUE(reloaded->spinner);
+  EXPECT_EQ(reloaded->spinner->speed, 15.0f);  // the override still wins
+  EXPECT_EQ(Resources::Load<Spinner>("levels/plain")->speed, 20.0f);
+  EXPECT_EQ(Resources::Load<GameObject>("levels/coin"), coin);  // not built from it: the same copy
+  result.previous.reset();
+  EXPECT_FALSE(oldSettings);
+
+  // Nothing loaded is built from it: nothing to do.
+  Write("levels/unused.json", R"({"kind": "template", "root": {"name": "Unused"}})");
+  Resources::ReloadResult none = Resources::Reload({"levels/unused"});
+  EXPECT_TRUE(none.ok());
+  EXPECT_TRUE(none.reloaded.empty());
+  EXPECT_EQ(world.CountLogs(LogType::Error), 0);
+}
+
+TEST_F(ResourcesReloadTest, ABrokenChangeKeepsTheLastGoodCopies) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a bad field", [&] { Base(0, R"(, "spawn": 3)"); },
+       "levels/plain.json: object 'Plain', field 'Spinner.spawn': "},
+      {"a cycle", [&] { Write("levels/base.json", R"({"kind": "template", "root": {"instance": "levels/plain"}})"); },
+       "template instances form a cycle: levels/plain -> levels/base -> levels/plain"},
+      {"a deleted file", [&] { fs::remove(root / "levels/base.json"); }, "levels/base"},
+      {"not JSON", [&] { Write("levels/base.json", "{\"kind\": "); }, "levels/plain.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ref<GameSettings> kept(settings);
+    c.change();
+    Resources::ReloadResult result = Resources::Reload({"levels/base"});
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.reloaded.empty());
+    std::string all;
+    for (const std::string& line : result.errors) all += line + "\n";
+    EXPECT_NE(all.find(c.error), std::string::npos) << all;
+    EXPECT_EQ(Resources::Load<GameSettings>("GameSettings"), settings);
+    EXPECT_EQ(Resources::Load<Spinner>("levels/plain"), plain);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(world.CountLogs(LogType::Error), 0);  // the caller reports
+  }
+  // Fixed: it loads, and the files that were refused are read again.
+  Base(30);
+  Resources::ReloadResult fixed = Resources::Reload({"levels/base"});
+  ASSERT_TRUE(fixed.ok());
+  EXPECT_EQ(Resources::Load<Spinner>("levels/plain")->speed, 30.0f);
+}
+
+TEST_F(ResourcesReloadTest, AFileThatWasBadBeforeDoesNotHoldUpTheOthers) {
+  Write("levels/odd.json", R"({"kind": "template", "root": {"instance": "levels/base", "name": "Odd",
+    "overrides": {"": {"Spinner.speed": "fast"}}}})");
+  EXPECT_EQ(Resources::Load<GameObject>("levels/odd"), nullptr);
+  EXPECT_EQ(world.CountLogs(LogType::Error), 1);
+  Base(40);
+  Resources::ReloadResult result = Resources::Reload({"levels/base"});
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(Resources::Load<Spinner>("levels/plain")->speed, 40.0f);
+  EXPECT_EQ(Resources::Load<GameObject>("levels/odd"), nullptr);
+  // Saved itself, it counts.
+  EXPECT_FALSE(Resources::Reload({"levels/odd"}).ok());
 }
 
 }  // namespace
