@@ -28,12 +28,19 @@ const { chromium } = require(path.join(__dirname, '..', 'build', 'web-deps', 'no
 // Frame 1 is the first frame; the menu is up well before frame 250 (the
 // desktop checks tap there too). X Y are pixels from the bottom-left.
 const tapPlay = '250 down 270 150\n252 up 270 150\n';
-// Bound on any one step: SwiftShader draws on the CPU, so a step takes far
-// longer on a small or busy machine. 180 s with 8 or more cores, scaled up
-// as cores go below that (720 s on 2); QUORVEL_WEB_STEP_SECONDS sets it.
+// Bounds of a step. Chromium draws WebGL2 on the CPU, so the page runs far
+// slower on a small or busy machine; a step is bounded by the page's
+// progress rather than by one fixed time. It fails when the page draws no
+// frame for kStallMs (a hang: 180 s with 8 or more cores, 180 x 8 / cores
+// below, 720 s on 2; QUORVEL_WEB_STEP_SECONDS sets it), when the awaited
+// line has not come within kStepFrames animation frames (a fault: each comes
+// within a few hundred), or after kStepMs in all. Page loads and screenshots
+// are bounded by kStallMs.
 const os = require('os');
 const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
-const kStepMs = 1000 * (Number(process.env.QUORVEL_WEB_STEP_SECONDS) || 180 * Math.max(1, 8 / cores));
+const kStallMs = 1000 * (Number(process.env.QUORVEL_WEB_STEP_SECONDS) || 180 * Math.max(1, 8 / cores));
+const kStepFrames = 6000;
+const kStepMs = Math.max(1800 * 1000, 2 * kStallMs);
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 function serve(root) {
@@ -61,6 +68,7 @@ function chromiumPath() {
 // Console lines of the page, and waiting for one that matches.
 class Console {
   constructor(page) {
+    this.page = page;
     this.lines = [];
     this.waiters = [];
     page.on('console', (m) => this.add(m.text()));
@@ -72,16 +80,40 @@ class Console {
     for (const w of this.waiters.slice()) if (w.re.test(text)) { w.done(text); }
   }
   clear() { this.lines = []; }
+  // Animation frames the current document has drawn (0 while it loads).
+  frames() {
+    return this.page.evaluate(() => window.__checkFrames || 0).catch(() => 0);
+  }
   wait(re, what) {
     const seen = this.lines.find((l) => re.test(l.text));
     if (seen) return Promise.resolve(seen.text);
     return new Promise((resolve, reject) => {
-      const w = { re, done: (t) => { clearTimeout(w.timer); this.waiters.splice(this.waiters.indexOf(w), 1); resolve(t); } };
-      w.timer = setTimeout(() => {
-        this.waiters.splice(this.waiters.indexOf(w), 1);
+      const start = Date.now();
+      let last = 0, drawn = 0, progressAt = start, busy = false;
+      const w = { re };
+      const finish = () => { clearInterval(w.timer); this.waiters.splice(this.waiters.indexOf(w), 1); };
+      w.done = (t) => { finish(); resolve(t); };
+      const fail = (why) => {
+        finish();
         const tail = this.lines.slice(-15).map((l) => '    ' + l.text).join('\n');
-        reject(new Error('no ' + what + ' within ' + kStepMs / 1000 + ' s; last console lines:\n' + tail));
-      }, kStepMs);
+        reject(new Error('no ' + what + ' ' + why + '; last console lines:\n' + tail));
+      };
+      w.timer = setInterval(async () => {
+        if (busy) return;
+        busy = true;
+        const now = await this.frames();
+        busy = false;
+        if (!this.waiters.includes(w)) return;
+        const t = Date.now();
+        if (now !== last) {
+          drawn += now > last ? now - last : now;  // a reload starts again at 0
+          last = now;
+          progressAt = t;
+        }
+        if (drawn > kStepFrames) fail('within ' + kStepFrames + ' frames');
+        else if (t - progressAt > kStallMs) fail('and no frame drawn for ' + kStallMs / 1000 + ' s');
+        else if (t - start > kStepMs) fail('within ' + kStepMs / 1000 + ' s');
+      }, 500);
       this.waiters.push(w);
     });
   }
@@ -109,7 +141,8 @@ function step(text) {
 }
 
 async function main() {
-  console.log('step bound ' + kStepMs / 1000 + ' s (' + cores + ' cores)');
+  console.log('step bounds: no frame for ' + kStallMs / 1000 + ' s (' + cores + ' cores), ' + kStepFrames +
+              ' frames, ' + kStepMs / 1000 + ' s');
   fs.mkdirSync(shotDir, { recursive: true });
   const server = await serve(pageDir);
   const base = 'http://127.0.0.1:' + server.address().port + '/index.html';
@@ -120,8 +153,14 @@ async function main() {
   let failed = null;
   try {
     const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+    // Counts the animation frames of every document the page loads.
+    await context.addInitScript(() => {
+      window.__checkFrames = 0;
+      const tick = () => { window.__checkFrames++; requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
     const page = await context.newPage();
-    page.setDefaultTimeout(kStepMs);
+    page.setDefaultTimeout(kStallMs);
     const log = new Console(page);
     const level = /^trace: level (\d+) id /;
 
