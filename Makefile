@@ -54,10 +54,11 @@ clean:
 
 # The game for the browser: build/web/index.html with quorvel-game.{js,wasm,data}.
 # scripts/install-web-deps installs emscripten and builds the libraries once.
-# WEB_OPT is the optimisation level of the game's code for the page: -O3
-# for the page people play. CI builds at -O1: compiling costs about the same,
-# but the link skips the whole-program wasm optimiser (about a minute on one
-# core at -O3, 5 s at -O1), and the page still plays the browser check.
+# WEB_OPT is the optimisation level of the game's code for the page (-O3).
+# At -O1 compiling costs about the same, but the link skips the
+# whole-program wasm optimiser (about a minute on one core at -O3, 5 s at
+# -O1). CI keeps -O3: an -O1 page failed the browser check's reload step
+# twice on a slow machine (the cause is not known yet).
 WEB_PORT ?= 8080
 WEB_OPT ?= -O3
 .PHONY: web web-serve
