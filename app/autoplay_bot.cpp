@@ -84,8 +84,8 @@ engine::Button* AutoplayBot::AdViewButton() {
   return nullptr;
 }
 
-AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out)
-    : _world(world), _levels(levels), _out(out) {
+AutoplayBot::AutoplayBot(engine::World& world, int levels, std::FILE* out, unsigned seed)
+    : _world(world), _levels(levels), _seed(seed), _out(out) {
   _hook = world.AddHook(engine::frame_slot::kAutoplay, [this] { Tick(); });
 }
 
@@ -213,6 +213,7 @@ void AutoplayBot::PlayAudience(Level& level) {
   if (!_decided) {
     // The opening question is shown as gameplay starts; every later one is announced.
     _decided = true;
+    _aimBadly = (_seed + static_cast<unsigned>(_levelNumber)) % 3 == 0;
     _questionReady = true;
     _actionTime = 0;
     conversation->newQuestionStarted.Subscribe(*conversation, [this] {
@@ -222,12 +223,50 @@ void AutoplayBot::PlayAudience(Level& level) {
   }
   // Read the question, then tap an answer.
   if (!_questionReady || _actionTime < 1.2f) return;
-  const bool left = engine::Random::Range(0, 2) == 0;
+  const bool left = ChooseAnswerLeft(*conversation);
   UIButton* answer = (left ? panel->leftButton : panel->rightButton).Get();
   if (answer && TapButton(answer->GetComponent<engine::Button>())) {
     _questionReady = false;
     engine::Debug::Trace("autoplay: answer ", left ? "left" : "right");
   }
+}
+
+// True for the left answer of the question on display (see the header).
+// Walks the graph as the conversation does: a continuing answer leads to
+// the first question with its nextQuestionID, or back to the opening one.
+bool AutoplayBot::ChooseAnswerLeft(Conversation& conversation) const {
+  const std::vector<Question>& questions = conversation.conservationDiagram.questions;
+  const Question* current = conversation.GetCurrentQuestion();
+  const Answer::AnswerType goal = _aimBadly ? Answer::AnswerType::Fail : Answer::AnswerType::Success;
+  auto continues = [](const Answer& a) {
+    return a.answerType == Answer::AnswerType::Positive || a.answerType == Answer::AnswerType::Negative;
+  };
+  auto next = [&](const Answer& a) {
+    for (std::size_t i = 0; i < questions.size(); ++i)
+      if (questions[i].ID == a.nextQuestionID) return i;
+    return std::size_t{0};
+  };
+  // reaches[i]: the goal can be reached from question i (grown to a fixed point; graphs may loop).
+  std::vector<bool> reaches(questions.size(), false);
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+      if (reaches[i]) continue;
+      for (const Answer* a : {&questions[i].answerLeft, &questions[i].answerRight})
+        if (a->answerType == goal || (continues(*a) && reaches[next(*a)])) {
+          reaches[i] = grown = true;
+          break;
+        }
+    }
+  }
+  bool leads[2] = {false, false};  // left, right
+  if (current) {
+    int side = 0;
+    for (const Answer* a : {&current->answerLeft, &current->answerRight})
+      leads[side++] = a->answerType == goal || (continues(*a) && reaches[next(*a)]);
+  }
+  if (leads[0] != leads[1]) return leads[0];
+  return engine::Random::Range(0, 2) == 0;
 }
 
 void AutoplayBot::PlayLegChallenge(Level& level) {

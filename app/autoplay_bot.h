@@ -1,11 +1,21 @@
 #pragma once
 // AutoplayBot: plays N levels from the menu as a player would, through the
-// same input the player uses: it taps the start button, answers auditions
-// with the engine's seeded random numbers, times the taps of the leg and
-// can-roll levels (on purpose sometimes badly) and taps through the finish
-// screens. It prints one line per level ("level 3 id 12 Audience won") and a
-// summary line. It stops early when the game has no level it can play. Runs after each frame's end (FramePhase::EndOfFrame); taps
-// it queues reach the game at the next frame's input sampling.
+// same input the player uses: it taps the start button, answers auditions,
+// times the taps of the leg and can-roll levels (on purpose sometimes badly)
+// and taps through the finish screens (after a loss the fail screen's
+// button, which goes on to the next level like a win). It prints one line
+// per level ("level 3 id 12 Audience won") and a summary line. It stops
+// early when the game has no level it can play. Runs after each frame's end
+// (FramePhase::EndOfFrame); taps it queues reach the game at the next
+// frame's input sampling.
+//
+// Auditions: the bot reads the question graph like a player who knows it.
+// One audition in three it plays to lose, chosen by (seed + level number)
+// mod 3 == 0, so that over three seeds in a row every audition is played to
+// lose once and to win twice; otherwise to win. Each answer is drawn with
+// the engine's seeded random numbers from those that still lead where it
+// aims (an ending answer of that kind, or a question from which one can be
+// reached); when none does it draws from both.
 
 #include <cstdio>
 #include <string>
@@ -25,6 +35,7 @@ class MenuPanel;
 class FinishSuccessPanel;
 class FinishFailPanel;
 class DirectorAudiencePanelController;
+class Conversation;
 class CanRollPanel;
 class LegIKController;
 namespace Quorvel::MarketingSDK::Core {
@@ -36,7 +47,8 @@ namespace app {
 
 class AutoplayBot {
  public:
-  AutoplayBot(engine::World& world, int levels, std::FILE* out = stdout);
+  // `seed` is the run's seed of the engine's random numbers (--seed).
+  AutoplayBot(engine::World& world, int levels, std::FILE* out = stdout, unsigned seed = 1);
   ~AutoplayBot();
   AutoplayBot(const AutoplayBot&) = delete;
 
@@ -56,12 +68,14 @@ class AutoplayBot {
   void PlayAudience(Level& level);
   void PlayLegChallenge(Level& level);
   void PlayCanRoll(Level& level);
+  bool ChooseAnswerLeft(Conversation& conversation) const;
   bool TapButton(engine::Button* button);
   engine::Button* AdViewButton();
   void TapScreen(engine::Vector2 point);
 
   engine::World& _world;
   int _levels;
+  unsigned _seed;
   std::FILE* _out;
   int _hook = -1;
   engine::Ref<GameManager> _manager;

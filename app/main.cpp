@@ -148,7 +148,7 @@ int RunGame(const app::Options& options) {
   }
 
   std::unique_ptr<app::AutoplayBot> bot;
-  if (options.autoplay > 0) bot = std::make_unique<app::AutoplayBot>(world, options.autoplay);
+  if (options.autoplay > 0) bot = std::make_unique<app::AutoplayBot>(world, options.autoplay, stdout, options.seed);
 
   // A headless screenshot of a run of known length draws only the frame it
   // keeps: every other frame runs in full (layout, particles, everything the

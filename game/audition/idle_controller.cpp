@@ -3,6 +3,8 @@
 #include "platform/anim/animator.h"
 #include "platform/core/random.h"
 
+QUORVEL_STATE_BEHAVIOUR(IdleController, "IdleController");
+
 const int IdleController::IdleBlend = engine::Animator::StringToHash("IdleBlend");
 
 void IdleController::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& stateInfo,

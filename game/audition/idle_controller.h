@@ -4,8 +4,9 @@
 // float parameter "IdleBlend" gets a uniform value in [0, 2] (both ends
 // included) from the engine's seeded random numbers.
 //
-// Attach it to the idle state in code:
-//   state.AddBehaviour<IdleController>();
+// Registered as the state behaviour "IdleController": a controller file
+// names it in a state's "behaviours" (assets/anim/actor.json); in code,
+// state.AddBehaviour<IdleController>().
 
 #include "platform/anim/state_machine_behaviour.h"
 

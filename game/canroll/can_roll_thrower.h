@@ -1,15 +1,19 @@
 #pragma once
-// CanRollThrower: the reactions of a can roll level's thrower, built at
+// CanRollThrower: the reactions of a can roll level's thrower, set up at
 // creation (Awake) on the hand rig (the object with the HandController and
 // its Animator):
-//   * the Animator's controller: "Idle" (breathing, the free arm swaying;
-//     the throwing arm is under IK until the release hands it back) and
-//     "Cheer" (both arms up, hopping), entered on the trigger "Money" that
-//     the cash reward sets;
-//   * the face Animation's default clip "CakeFace" (the head recoils and
-//     shakes), which the cake reward plays; it does not play by itself.
-// The rig's bones are the humanoid rig's names (humanoid_rig.h) below the
-// object. Main thread only.
+//   * the Animator plays the controller file `controller` (unless the
+//     level gave it one); the shipped one, shared with the leg character,
+//     has "Idle" (breathing, the free arm swaying; the throwing arm is
+//     under IK until the release hands it back) and "Cheer" (both arms up,
+//     hopping), entered on the trigger "Money" that the cash reward sets;
+//   * the face Animation's default clip is the clip file `faceClip`
+//     ("CakeFace": the head recoils and shakes), which the cake reward
+//     plays; it does not play by itself.
+// The shipped clips address the bones by the humanoid rig's names
+// (humanoid_rig.h) below the object. Main thread only.
+
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -20,10 +24,9 @@ class Animation;
 
 class CanRollThrower : public engine::Component {
  public:
-  static constexpr const char* kCheerTrigger = "Money";
-
   engine::Ref<engine::Animation> face;  // optional: the Animation on the thrower's head
-  float cheerHop = 0.08f;               // metres the hips rise in the cheer, default 0.08
+  std::string controller = "anim/humanoid";                // AnimatorController asset name, default "anim/humanoid"
+  std::string faceClip = "anim/humanoid/cake_face_shake";  // AnimationClip asset name of the face's CakeFace
 
   void Awake() override;
 };

@@ -1,19 +1,20 @@
 #include "game/legchallenge/leg_character.h"
 
-#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "game/legchallenge/body_effector.h"
 #include "game/legchallenge/foot_controller.h"
 #include "game/legchallenge/leg_character_look.h"
 #include "game/legchallenge/leg_ik_controller.h"
 #include "platform/anim/animation.h"
-#include "platform/anim/animation_clip.h"
+#include "platform/anim/animation_clip_asset.h"
 #include "platform/anim/animator.h"
-#include "platform/anim/animator_controller.h"
+#include "platform/anim/animator_controller_asset.h"
 #include "platform/anim/biped_ik.h"
 #include "platform/anim/humanoid_rig.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -22,6 +23,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/services/resources.h"
 
 using namespace engine;
 
@@ -54,53 +56,11 @@ GameObject& FacePart(const char* name, Transform& face, PrimitiveType shape, Vec
   return part;
 }
 
-AnimationCurve Keys(std::initializer_list<Keyframe> keys) { return AnimationCurve(keys); }
-
-std::shared_ptr<AnimatorController> CharacterController(float k) {
-  using B = HumanoidBone;
-  auto idle = std::make_shared<AnimationClip>("Idle");
-  idle->wrapMode = AnimationWrapMode::Loop;
-  idle->SetCurve(HumanoidBonePath(B::Chest), ClipProperty::EulerX, Keys({{0, 0}, {1.0f, 2.5f}, {2.0f, 0}}));
-  idle->SetCurve(HumanoidBonePath(B::LeftUpperArm), ClipProperty::EulerZ, Keys({{0, -7}, {1.0f, -10}, {2.0f, -7}}));
-  idle->SetCurve(HumanoidBonePath(B::RightUpperArm), ClipProperty::EulerZ, Keys({{0, 7}, {1.0f, 10}, {2.0f, 7}}));
-
-  auto cheer = std::make_shared<AnimationClip>("Cheer");
-  cheer->wrapMode = AnimationWrapMode::Loop;
-  cheer->SetCurve(HumanoidBonePath(B::LeftUpperArm), ClipProperty::EulerZ,
-                  Keys({{0, -150}, {0.3f, -165}, {0.6f, -150}}));
-  cheer->SetCurve(HumanoidBonePath(B::RightUpperArm), ClipProperty::EulerZ,
-                  Keys({{0, 150}, {0.3f, 165}, {0.6f, 150}}));
-  cheer->SetCurve(HumanoidBonePath(B::LeftLowerArm), ClipProperty::EulerZ, Keys({{0, -15}, {0.6f, -15}}));
-  cheer->SetCurve(HumanoidBonePath(B::RightLowerArm), ClipProperty::EulerZ, Keys({{0, 15}, {0.6f, 15}}));
-  cheer->SetCurve(HumanoidBonePath(B::Chest), ClipProperty::EulerX, Keys({{0, -3}, {0.3f, -6}, {0.6f, -3}}));
-  cheer->SetCurve(HumanoidBonePath(B::Hips), ClipProperty::PositionY,
-                  Keys({{0, 0.95f * k}, {0.15f, 1.03f * k}, {0.3f, 0.95f * k}, {0.6f, 0.95f * k}}));
-
-  auto controller = std::make_shared<AnimatorController>("LegCharacter");
-  controller->AddTrigger("Money");
-  AnimatorControllerLayer& layer = controller->AddLayer("Base");
-  AnimatorState& idleState = layer.AddState("Idle", idle);
-  layer.AddState("Cheer", cheer);
-  idleState.AddTransition("Cheer").AddCondition(AnimatorConditionMode::If, "Money").duration = 0.2f;
-  return controller;
-}
-
-// Scale keys are for a 1.8 m figure, times k.
-std::shared_ptr<AnimationClip> CakeFaceClip(float hit, float k) {
-  auto clip = std::make_shared<AnimationClip>("CakeFace");
-  clip->wrapMode = AnimationWrapMode::Once;
-  for (const char* eye : {"EyeL", "EyeR"})
-    clip->SetCurve(eye, ClipProperty::ScaleY,
-                   Keys({{0, 0.045f * k}, {hit * 0.6f, 0.06f * k}, {hit, 0.06f * k}, {hit + 0.08f, 0.006f * k},
-                         {hit + 1.4f, 0.006f * k}, {hit + 1.7f, 0.045f * k}}));
-  clip->SetCurve("Mouth", ClipProperty::ScaleY,
-                 Keys({{0, 0.02f * k}, {hit * 0.7f, 0.06f * k}, {hit, 0.06f * k}, {hit + 0.1f, 0.015f * k},
-                       {hit + 1.7f, 0.02f * k}}));
-  for (ClipProperty axis : {ClipProperty::ScaleX, ClipProperty::ScaleY, ClipProperty::ScaleZ}) {
-    const float full = k * (axis == ClipProperty::ScaleX ? 0.2f : axis == ClipProperty::ScaleY ? 0.15f : 0.06f);
-    clip->SetCurve("Smear", axis, Keys({{0, 0}, {hit - 0.01f, 0}, {hit + 0.06f, full * 1.15f}, {hit + 0.2f, full}}));
-  }
-  return clip;
+template <class T>
+T* LoadAsset(const LegCharacter& self, const std::string& name, const char* kind) {
+  T* asset = Resources::Load<T>(name);
+  if (!asset) Debug::LogError("LegCharacter '" + self.name() + "': no " + kind + " named '" + name + "'");
+  return asset;
 }
 
 }  // namespace
@@ -111,13 +71,15 @@ void LegCharacter::Awake() {
   HumanoidRigOptions options;
   options.height = height;
   options.color = shirtColor;
-  HumanoidRig rig = BuildHumanoidRig(gameObject(), options);
-  DressLegCharacter(rig, {shirtColor, skinColor, trousersColor, shoeColor, hairColor}, k);
+  auto* figure = LoadAsset<GameObject>(*this, rig, "rig template");
+  if (!figure) return;
+  HumanoidRig bones = InstantiateHumanoidRig(*figure, gameObject(), options);
+  DressLegCharacter(bones, {shirtColor, skinColor, trousersColor, shoeColor, hairColor}, k);
 
   LegIKController* legs = GetComponent<LegIKController>();
   BipedIK* ik = GetComponent<BipedIK>();
   if (!ik) ik = &gameObject().AddComponent<BipedIK>();
-  ik->SetReferences(rig.ToBipedReferences());
+  ik->SetReferences(bones.ToBipedReferences());
   if (legs && legs->leftIKTransform) {
     ik->leftFootEffector.target = legs->leftIKTransform;
     ik->leftFootEffector.positionWeight = 1;
@@ -126,7 +88,7 @@ void LegCharacter::Awake() {
 
   // The leg body rides on the IK target, which the foot follows: the probes
   // then start where the foot is meant to be, steady however the limb bends.
-  Transform* legParent = legs && legs->leftIKTransform ? legs->leftIKTransform.Get() : rig.bone(B::LeftFoot);
+  Transform* legParent = legs && legs->leftIKTransform ? legs->leftIKTransform.Get() : bones.bone(B::LeftFoot);
   GameObject& legBody = TriggerSphere("LegBody", *legParent, Vector3(0), footRadius);
   Rigidbody& body = legBody.AddComponent<Rigidbody>();
   body.isKinematic = true;
@@ -135,13 +97,15 @@ void LegCharacter::Awake() {
   if (legs && !legs->legTransform) legs->legTransform = Ref<Rigidbody>(body);
   if (legs && !legs->footController) legs->footController = Ref<FootController>(foot);
 
-  GameObject& headTrigger = TriggerSphere("HeadTrigger", *rig.bone(B::Head), Vector3(0, 0.1f, 0.02f) * k, 0.14f * k);
-  headTrigger.AddComponent<BodyEffector>().rotated = rig.bones[static_cast<int>(B::Neck)];
+  GameObject& headTrigger = TriggerSphere("HeadTrigger", *bones.bone(B::Head), Vector3(0, 0.1f, 0.02f) * k, 0.14f * k);
+  headTrigger.AddComponent<BodyEffector>().rotated = bones.bones[static_cast<int>(B::Neck)];
 
-  if (Animator* animator = GetComponent<Animator>()) animator->SetController(CharacterController(k));
+  if (Animator* animator = GetComponent<Animator>(); animator && !animator->controllerAsset())
+    if (auto* asset = LoadAsset<AnimatorControllerAsset>(*this, controller, "AnimatorController"))
+      animator->SetController(asset);
 
   if (Transform* faceObject = face.Get()) {
-    faceObject->SetParent(rig.bone(B::Head), false);
+    faceObject->SetParent(bones.bone(B::Head), false);
     const Color dark{0.12f, 0.10f, 0.10f, 1};
     FacePart("EyeL", *faceObject, PrimitiveType::Sphere, Vector3(-0.045f, 0.022f, 0) * k,
              Vector3(0.035f, 0.045f, 0.025f) * k, dark);
@@ -153,13 +117,14 @@ void LegCharacter::Awake() {
              Color{0.98f, 0.86f, 0.90f, 1});
     if (Animation* animation = faceObject->GetComponent<Animation>()) {
       animation->playAutomatically = false;
-      animation->SetClip(CakeFaceClip(std::max(cakeHitTime, 0.05f), k));
+      if (auto* clip = LoadAsset<AnimationClipAsset>(*this, faceClip, "AnimationClip"))
+        animation->SetClip(clip->clip());
     }
   }
-  if (Transform* prop = handProp.Get()) prop->SetParent(rig.bone(B::RightHand), false);
+  if (Transform* prop = handProp.Get()) prop->SetParent(bones.bone(B::RightHand), false);
 }
 
 QUORVEL_TYPE(LegCharacter, "LegCharacter") {
-  QUORVEL_FIELDS(type, height, shirtColor, skinColor, trousersColor, shoeColor, hairColor, footRadius, cakeHitTime, face,
-                 handProp);
+  QUORVEL_FIELDS(type, height, shirtColor, skinColor, trousersColor, shoeColor, hairColor, footRadius, face,
+                 handProp, rig, controller, faceClip);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // LegCharacter: builds the stepping character of a leg challenge level file
 // at creation (Awake), on the object that carries the LegIKController:
-//   * the humanoid rig (humanoid_rig.h), dressed by DressLegCharacter
-//     (leg_character_look.h) in the shirt, skin, trousers, shoe and hair
-//     colours;
+//   * the humanoid rig: a copy of the template `rig` (humanoid_rig.h,
+//     assets/actors/humanoid.json) scaled to `height`, dressed by
+//     DressLegCharacter (leg_character_look.h) in the shirt, skin,
+//     trousers, shoe and hair colours;
 //   * a BipedIK (the one on the object, or a new one) whose left foot
 //     effector follows the controller's leftIKTransform at full position
 //     weight;
@@ -14,14 +15,18 @@
 //     empty (the controller lets it go for a step, leg_ik_controller.h);
 //   * a trigger sphere on the head with a BodyEffector that dips the neck
 //     when the cake hits;
-//   * the controller of the object's Animator: "Idle" (breathing), and
+//   * the object's Animator plays the controller file `controller` (unless
+//     the level gave it one): the shipped one has "Idle" (breathing) and
 //     "Cheer" (arms up, hopping) entered on the trigger "Money";
 //   * `face`, moved onto the head, gets eyes, a mouth and a cake smear, and
-//     its Animation the clip "CakeFace" (gasp, the hit at cakeHitTime,
-//     eyes shut);
+//     its Animation the clip file `faceClip` as its default clip (the
+//     shipped "CakeFace": gasp, the hit at 0.5 s, eyes shut); the shipped
+//     clips are authored for the default height of 1.8 m;
 //   * `handProp`, moved into the right hand (keeping its local pose).
 // The helper objects lie on the layer "Ignore Raycast", so the step's
 // downward probes never see the character itself.
+
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -40,9 +45,11 @@ class LegCharacter : public engine::Component {
   engine::Color shoeColor{0.92f, 0.92f, 0.92f, 1};       // default white
   engine::Color hairColor{0.36f, 0.22f, 0.14f, 1};       // default chestnut
   float footRadius = 0.09f;    // metres, the foot trigger's radius, default 0.09
-  float cakeHitTime = 0.5f;    // seconds into "CakeFace" at which the smear appears, default 0.5
   engine::Ref<engine::Transform> face;      // optional: put on the head
   engine::Ref<engine::Transform> handProp;  // optional: put into the right hand
+  std::string rig = "actors/humanoid";                     // rig template asset name, default "actors/humanoid"
+  std::string controller = "anim/humanoid";                // AnimatorController asset name, default "anim/humanoid"
+  std::string faceClip = "anim/humanoid/cake_face_smear";  // AnimationClip asset name of the face's CakeFace
 
   void Awake() override;
 };

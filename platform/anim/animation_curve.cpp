@@ -76,7 +76,11 @@ int AnimationCurve::Insert(const Keyframe& key) {
   auto it = std::lower_bound(_keys.begin(), _keys.end(), key.time,
                              [](const Keyframe& k, float t) { return k.time < t; });
   if (it != _keys.end() && it->time == key.time) return -1;
-  return static_cast<int>(_keys.insert(it, key) - _keys.begin());
+  // The index before inserting: insert may move the keys, and the two
+  // sides of a subtraction are evaluated in no fixed order.
+  const auto index = it - _keys.begin();
+  _keys.insert(it, key);
+  return static_cast<int>(index);
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) { return Insert(key); }

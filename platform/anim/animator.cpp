@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/anim/animation_system.h"
+#include "platform/anim/animator_controller_asset.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -52,7 +53,8 @@ Animator::Animator(const Animator& other)
       speed(other.speed),
       updateMode(other.updateMode),
       keepAnimatorStateOnDisable(other.keepAnimatorStateOnDisable),
-      _controller(other._controller) {}
+      _controller(other._controller),
+      _controllerAsset(other._controllerAsset) {}
 
 Animator::~Animator() {
   if (_registered)
@@ -73,7 +75,15 @@ void Animator::OnDisable() {
   if (!keepAnimatorStateOnDisable) ResetRuntime();
 }
 
+AnimatorControllerAsset* Animator::controllerAsset() const { return _controllerAsset.Get(); }
+
+void Animator::SetController(AnimatorControllerAsset* asset) {
+  SetController(asset ? asset->controller() : nullptr);
+  _controllerAsset = Ref<AnimatorControllerAsset>(asset);
+}
+
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
+  _controllerAsset.Reset();
   if (_advancing) {
     _pendingController = std::move(controller);
     _hasPendingController = true;

@@ -44,8 +44,11 @@
 #include "platform/anim/animation_pose.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace engine {
+
+class AnimatorControllerAsset;
 
 enum class AnimatorUpdateMode {
   Normal,        // game time: follows Time::timeScale()
@@ -78,6 +81,13 @@ class Animator : public Component {
   // Takes effect at once (or right after the update when called from a
   // state behaviour): the animator rebinds and starts over.
   void SetController(std::shared_ptr<AnimatorController> controller);
+  // Plays the controller of a loaded controller file (nullptr: none) and
+  // remembers the asset; data files write it as the field "controller":
+  // {"type": "Animator", "fields": {"controller": "asset:anim/clapperboard"}}.
+  void SetController(AnimatorControllerAsset* asset);
+  // The controller file last given, or nullptr (also after a controller
+  // was set from code).
+  AnimatorControllerAsset* controllerAsset() const;
 
   float speed = 1;  // multiplier of every layer's time, default 1
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;  // default: game time
@@ -218,6 +228,7 @@ class Animator : public Component {
   bool StillRunning(std::uint32_t generation) const;
 
   std::shared_ptr<AnimatorController> _controller;
+  Ref<AnimatorControllerAsset> _controllerAsset;
   std::shared_ptr<AnimatorController> _pendingController;
   bool _hasPendingController = false;
 

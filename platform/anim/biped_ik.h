@@ -44,7 +44,7 @@ struct BipedReferences {
   Ref<Transform> leftThigh, leftCalf, leftFoot;
   Ref<Transform> rightThigh, rightCalf, rightFoot;
 
-  // Finds the bones below `root` by the names BuildHumanoidRig gives them
+  // Finds the bones below `root` by the humanoid rig's names
   // (humanoid_rig.h). Bones not found stay empty.
   static BipedReferences FindByNames(Transform& root);
   // Names of the limb bones that are missing or not each other's

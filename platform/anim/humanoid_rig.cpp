@@ -1,11 +1,12 @@
 #include "platform/anim/humanoid_rig.h"
 
-#include <memory>
+#include <filesystem>
 
+#include "platform/core/asset_root.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/reflect/data_file.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh.h"
-#include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace engine {
@@ -16,59 +17,29 @@ struct BoneDef {
   HumanoidBone bone;
   HumanoidBone parent;  // Count: the rig's root
   const char* name;
-  Vector3 offset;  // from the parent joint, metres for a 1.8 m rig
 };
 
 constexpr HumanoidBone kRoot = HumanoidBone::Count;
 
-// Joint positions of a 1.8 m figure: soles at y 0, ankles at 0.08, knees at
-// 0.5, hips at 0.95, shoulders at 1.42, head joint at 1.58, crown at 1.8.
+// The skeleton's names; the joints and visuals are the template's.
 const BoneDef kBones[] = {
-    {HumanoidBone::Hips, kRoot, "Hips", {0, 0.95f, 0}},
-    {HumanoidBone::Spine, HumanoidBone::Hips, "Spine", {0, 0.1f, 0}},
-    {HumanoidBone::Chest, HumanoidBone::Spine, "Chest", {0, 0.2f, 0}},
-    {HumanoidBone::Neck, HumanoidBone::Chest, "Neck", {0, 0.22f, 0}},
-    {HumanoidBone::Head, HumanoidBone::Neck, "Head", {0, 0.11f, 0}},
-    {HumanoidBone::LeftUpperArm, HumanoidBone::Chest, "LeftUpperArm", {-0.2f, 0.17f, 0}},
-    {HumanoidBone::LeftLowerArm, HumanoidBone::LeftUpperArm, "LeftLowerArm", {0, -0.29f, 0}},
-    {HumanoidBone::LeftHand, HumanoidBone::LeftLowerArm, "LeftHand", {0, -0.26f, 0}},
-    {HumanoidBone::RightUpperArm, HumanoidBone::Chest, "RightUpperArm", {0.2f, 0.17f, 0}},
-    {HumanoidBone::RightLowerArm, HumanoidBone::RightUpperArm, "RightLowerArm", {0, -0.29f, 0}},
-    {HumanoidBone::RightHand, HumanoidBone::RightLowerArm, "RightHand", {0, -0.26f, 0}},
-    {HumanoidBone::LeftUpperLeg, HumanoidBone::Hips, "LeftUpperLeg", {-0.1f, -0.03f, 0}},
-    {HumanoidBone::LeftLowerLeg, HumanoidBone::LeftUpperLeg, "LeftLowerLeg", {0, -0.42f, 0}},
-    {HumanoidBone::LeftFoot, HumanoidBone::LeftLowerLeg, "LeftFoot", {0, -0.42f, 0}},
-    {HumanoidBone::RightUpperLeg, HumanoidBone::Hips, "RightUpperLeg", {0.1f, -0.03f, 0}},
-    {HumanoidBone::RightLowerLeg, HumanoidBone::RightUpperLeg, "RightLowerLeg", {0, -0.42f, 0}},
-    {HumanoidBone::RightFoot, HumanoidBone::RightLowerLeg, "RightFoot", {0, -0.42f, 0}},
-};
-
-struct VisualDef {
-  HumanoidBone bone;
-  PrimitiveType type;
-  Vector3 position;  // of the visual in the bone's space, 1.8 m figure
-  Vector3 scale;
-};
-
-// Capsules are 2 m tall and 1 m wide at scale 1, cubes and spheres 1 m.
-const VisualDef kVisuals[] = {
-    {HumanoidBone::Hips, PrimitiveType::Cube, {0, 0.02f, 0}, {0.32f, 0.16f, 0.2f}},
-    {HumanoidBone::Spine, PrimitiveType::Cube, {0, 0.1f, 0}, {0.3f, 0.2f, 0.18f}},
-    {HumanoidBone::Chest, PrimitiveType::Cube, {0, 0.1f, 0}, {0.38f, 0.26f, 0.22f}},
-    {HumanoidBone::Neck, PrimitiveType::Cylinder, {0, 0.05f, 0}, {0.09f, 0.05f, 0.09f}},
-    {HumanoidBone::Head, PrimitiveType::Sphere, {0, 0.1f, 0.01f}, {0.2f, 0.23f, 0.22f}},
-    {HumanoidBone::LeftUpperArm, PrimitiveType::Capsule, {0, -0.145f, 0}, {0.09f, 0.16f, 0.09f}},
-    {HumanoidBone::LeftLowerArm, PrimitiveType::Capsule, {0, -0.13f, 0}, {0.08f, 0.145f, 0.08f}},
-    {HumanoidBone::LeftHand, PrimitiveType::Cube, {0, -0.07f, 0}, {0.05f, 0.14f, 0.09f}},
-    {HumanoidBone::RightUpperArm, PrimitiveType::Capsule, {0, -0.145f, 0}, {0.09f, 0.16f, 0.09f}},
-    {HumanoidBone::RightLowerArm, PrimitiveType::Capsule, {0, -0.13f, 0}, {0.08f, 0.145f, 0.08f}},
-    {HumanoidBone::RightHand, PrimitiveType::Cube, {0, -0.07f, 0}, {0.05f, 0.14f, 0.09f}},
-    {HumanoidBone::LeftUpperLeg, PrimitiveType::Capsule, {0, -0.21f, 0}, {0.13f, 0.23f, 0.13f}},
-    {HumanoidBone::LeftLowerLeg, PrimitiveType::Capsule, {0, -0.21f, 0}, {0.11f, 0.23f, 0.11f}},
-    {HumanoidBone::LeftFoot, PrimitiveType::Cube, {0, -0.045f, 0.06f}, {0.1f, 0.07f, 0.25f}},
-    {HumanoidBone::RightUpperLeg, PrimitiveType::Capsule, {0, -0.21f, 0}, {0.13f, 0.23f, 0.13f}},
-    {HumanoidBone::RightLowerLeg, PrimitiveType::Capsule, {0, -0.21f, 0}, {0.11f, 0.23f, 0.11f}},
-    {HumanoidBone::RightFoot, PrimitiveType::Cube, {0, -0.045f, 0.06f}, {0.1f, 0.07f, 0.25f}},
+    {HumanoidBone::Hips, kRoot, "Hips"},
+    {HumanoidBone::Spine, HumanoidBone::Hips, "Spine"},
+    {HumanoidBone::Chest, HumanoidBone::Spine, "Chest"},
+    {HumanoidBone::Neck, HumanoidBone::Chest, "Neck"},
+    {HumanoidBone::Head, HumanoidBone::Neck, "Head"},
+    {HumanoidBone::LeftUpperArm, HumanoidBone::Chest, "LeftUpperArm"},
+    {HumanoidBone::LeftLowerArm, HumanoidBone::LeftUpperArm, "LeftLowerArm"},
+    {HumanoidBone::LeftHand, HumanoidBone::LeftLowerArm, "LeftHand"},
+    {HumanoidBone::RightUpperArm, HumanoidBone::Chest, "RightUpperArm"},
+    {HumanoidBone::RightLowerArm, HumanoidBone::RightUpperArm, "RightLowerArm"},
+    {HumanoidBone::RightHand, HumanoidBone::RightLowerArm, "RightHand"},
+    {HumanoidBone::LeftUpperLeg, HumanoidBone::Hips, "LeftUpperLeg"},
+    {HumanoidBone::LeftLowerLeg, HumanoidBone::LeftUpperLeg, "LeftLowerLeg"},
+    {HumanoidBone::LeftFoot, HumanoidBone::LeftLowerLeg, "LeftFoot"},
+    {HumanoidBone::RightUpperLeg, HumanoidBone::Hips, "RightUpperLeg"},
+    {HumanoidBone::RightLowerLeg, HumanoidBone::RightUpperLeg, "RightLowerLeg"},
+    {HumanoidBone::RightFoot, HumanoidBone::RightLowerLeg, "RightFoot"},
 };
 
 const BoneDef& Def(HumanoidBone bone) { return kBones[static_cast<int>(bone)]; }
@@ -105,31 +76,48 @@ BipedReferences HumanoidRig::ToBipedReferences() const {
   return r;
 }
 
-HumanoidRig BuildHumanoidRig(GameObject& root, const HumanoidRigOptions& options) {
-  const float k = options.height / 1.8f;
+HumanoidRig FindHumanoidRig(Transform& root) {
   HumanoidRig rig;
-  rig.root = Ref<Transform>(root.transform());
+  rig.root = Ref<Transform>(root);
+  for (const BoneDef& def : kBones) rig.bones[static_cast<int>(def.bone)] = Ref<Transform>(root.Find(HumanoidBonePath(def.bone)));
+  return rig;
+}
+
+HumanoidRig InstantiateHumanoidRig(const GameObject& figure, GameObject& root, const HumanoidRigOptions& options) {
+  const float k = options.height / kTemplateHeight;
+  for (int i = 0; i < figure.transform().childCount(); ++i)
+    Instantiate(figure.transform().GetChild(i).gameObject(), &root.transform());
+  HumanoidRig rig = FindHumanoidRig(root.transform());
   for (const BoneDef& def : kBones) {
-    Transform* parent = def.parent == kRoot ? &root.transform() : rig.bone(def.parent);
-    GameObject& bone = GameObject::Create(def.name, parent);
-    bone.transform().SetLocalPosition(def.offset * k);
-    rig.bones[static_cast<int>(def.bone)] = Ref<Transform>(bone.transform());
-  }
-  if (options.visuals) {
-    std::shared_ptr<Material> material = Material::Create("Quorvel/Lit");
-    if (material) {
-      material->name = "Humanoid";
-      material->SetColor(options.color);
+    Transform* bone = rig.bone(def.bone);
+    if (!bone) continue;
+    bone->SetLocalPosition(bone->localPosition() * k);
+    Transform* visual = bone->Find("Visual");
+    if (!visual) continue;
+    if (!options.visuals) {
+      DestroyImmediate(visual->gameObject());
+      continue;
     }
-    for (const VisualDef& v : kVisuals) {
-      GameObject& visual = GameObject::Create("Visual", rig.bone(v.bone));
-      visual.transform().SetLocalPosition(v.position * k);
-      visual.transform().SetLocalScale(v.scale * k);
-      visual.AddComponent<MeshFilter>(Mesh::Primitive(v.type));
-      if (material) visual.AddComponent<MeshRenderer>(material);
+    visual->SetLocalPosition(visual->localPosition() * k);
+    visual->SetLocalScale(visual->localScale() * k);
+    if (options.color) {
+      auto* renderer = visual->GetComponent<MeshRenderer>();
+      if (Material* material = renderer ? renderer->material() : nullptr) material->SetColor(*options.color);
     }
   }
   return rig;
+}
+
+HumanoidRig BuildHumanoidRig(GameObject& root, const HumanoidRigOptions& options) {
+  const std::filesystem::path file = DefaultAssetRoot() / "actors" / "humanoid.json";
+  DataFileResult loaded = DataFile::Load(file, "actors/humanoid.json", nullptr);
+  if (!loaded.ok()) {
+    Debug::LogError(loaded.error);
+    HumanoidRig rig;
+    rig.root = Ref<Transform>(root.transform());
+    return rig;
+  }
+  return InstantiateHumanoidRig(*loaded.content.objects.front(), root, options);
 }
 
 }  // namespace engine

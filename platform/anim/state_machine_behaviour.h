@@ -18,6 +18,16 @@
 //                  destroyed.
 // A behaviour may set parameters or call Play on the animator; Play takes
 // effect at the animator's next update.
+//
+// Controller files name behaviours ("behaviours": ["IdleController"]); a
+// behaviour is registered under that name once per process, next to its
+// definition and before any controller file loads:
+//   QUORVEL_STATE_BEHAVIOUR(IdleController, "IdleController");
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -31,5 +41,32 @@ class StateMachineBehaviour {
   virtual void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
   virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
 };
+
+class StateMachineBehaviours {
+ public:
+  using Factory = std::unique_ptr<StateMachineBehaviour> (*)();
+  // Registering a name again replaces its factory. Not thread-safe.
+  static void Register(std::string name, Factory factory);
+  // The factory registered under `name`, or nullptr.
+  static Factory Find(std::string_view name);
+  // Every registered name, sorted.
+  static std::vector<std::string> Names();
+};
+
+namespace detail {
+struct StateBehaviourRegistrar {
+  StateBehaviourRegistrar(const char* name, StateMachineBehaviours::Factory factory) {
+    StateMachineBehaviours::Register(name, factory);
+  }
+};
+}  // namespace detail
+
+#define QUORVEL_STATE_BEHAVIOUR_CONCAT2(a, b) a##b
+#define QUORVEL_STATE_BEHAVIOUR_CONCAT(a, b) QUORVEL_STATE_BEHAVIOUR_CONCAT2(a, b)
+#define QUORVEL_STATE_BEHAVIOUR(T, name)                                                              \
+  static const ::engine::detail::StateBehaviourRegistrar QUORVEL_STATE_BEHAVIOUR_CONCAT(             \
+      quorvel_state_behaviour_, __LINE__)(name, []() -> std::unique_ptr<::engine::StateMachineBehaviour> { \
+    return std::make_unique<T>();                                                                     \
+  })
 
 }  // namespace engine

@@ -194,6 +194,7 @@ class Loader {
       Fail(Where{{}, "kind"}, "unknown kind \"" + k + "\" (expected template, scene or asset)");
     }
     ResolveReferences();
+    if (content.asset && _errors.empty()) FinishAsset(*content.asset);
     content.objects = std::move(_roots);
     return content;
   }
@@ -351,7 +352,10 @@ class Loader {
   }
 
   // "overrides": {"Stage/Door": {"active": false, "Door.speed": 2}, "": {...}}
-  // Paths are below the instance's root ("" is the root itself).
+  // Paths are below the instance's root ("" is the root itself). A step is
+  // a child's name (the first child so named), "Name[i]" (the i-th child so
+  // named, from 0), "Name[*]" (every child so named) or "*" (every child);
+  // the changes go to every object the whole path names.
   void ApplyOverrides(Json& root, const Json& overrides, const std::string& name, const std::string& path,
                       const Where& where) {
     const Where ow = where.Field("overrides");
@@ -359,29 +363,64 @@ class Loader {
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
       const Where pw = ow.Field(it.key().empty() ? std::string("\"\"") : it.key());
       try {
-        Json* target = &root;
-        std::string targetPath = path;
+        std::vector<std::pair<Json*, std::string>> targets{{&root, path}};
+        std::string written = path;  // the path as far as it is walked, selectors as written
         std::string_view rest = it.key();
         while (!rest.empty()) {
           const std::size_t slash = rest.find('/');
           const std::string step(rest.substr(0, slash));
-          Json* next = nullptr;
-          if (target->contains("children") && (*target)["children"].is_array())
-            for (Json& child : (*target)["children"])
-              if (ObjectName(child) == step) {
-                next = &child;
-                break;
-              }
-          if (!next) Fail(pw, "no object '" + step + "' below '" + targetPath + "' in template " + name);
-          target = next;
-          targetPath += "/" + step;
+          targets = SelectChildren(targets, step, written, name, pw);
+          written += "/" + step;
           rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         }
-        ApplyOverride(*target, *it, targetPath, pw);
+        for (auto& [target, targetPath] : targets) ApplyOverride(*target, *it, targetPath, pw);
       } catch (const LoadError& e) {
         Keep(e);
       }
     }
+  }
+
+  // The children of `parents` (the objects `written` names) that the path
+  // step `step` names, with their paths; none is an error.
+  std::vector<std::pair<Json*, std::string>> SelectChildren(const std::vector<std::pair<Json*, std::string>>& parents,
+                                                            const std::string& step, const std::string& written,
+                                                            const std::string& name, const Where& where) {
+    std::string childName = step;
+    bool every = step == "*", all = false;
+    std::optional<std::size_t> index;
+    if (!every && step.size() > 3 && step.back() == ']') {
+      const std::size_t open = step.rfind('[');
+      const std::string inside = open == std::string::npos ? std::string() : step.substr(open + 1, step.size() - open - 2);
+      if (open != std::string::npos && open > 0 && inside == "*") {
+        all = true;
+        childName = step.substr(0, open);
+      } else if (open != std::string::npos && open > 0 && !inside.empty() && inside.size() <= 9 &&
+                 std::all_of(inside.begin(), inside.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        index = std::stoul(inside);
+        childName = step.substr(0, open);
+      }
+    }
+    std::vector<std::pair<Json*, std::string>> selected;
+    std::size_t named = 0;
+    for (const auto& [parent, parentPath] : parents) {
+      if (!parent->contains("children") || !(*parent)["children"].is_array()) continue;
+      std::size_t seen = 0;
+      for (Json& child : (*parent)["children"]) {
+        const std::string childActual = ObjectName(child);
+        if (!every && childActual != childName) continue;
+        const std::size_t position = seen++;
+        if (index && position != *index) continue;
+        selected.emplace_back(&child, parentPath + "/" + childActual);
+        if (!every && !all && !index) break;
+      }
+      named = std::max(named, seen);
+    }
+    if (selected.empty()) {
+      std::string what = "no object '" + step + "' below '" + written + "' in template " + name;
+      if (index && named > 0) what += " (" + std::to_string(named) + " named '" + childName + "', counted from 0)";
+      Fail(where, what);
+    }
+    return selected;
   }
 
   void ApplyOverride(Json& object, const Json& changes, const std::string& path, const Where& where) {
@@ -404,7 +443,7 @@ class Loader {
           if (key == "children") ExpandObject(object[key].back(), path);
         }
       } else if (std::size_t dot = key.find('.'); dot != std::string::npos && dot > 0) {
-        const std::string typeName = key.substr(0, dot), field = key.substr(dot + 1);
+        const std::string typeName = key.substr(0, dot);
         const TypeInfo& type = FindType(typeName, fw);
         Json* component = nullptr;
         if (object.contains("components") && object["components"].is_array())
@@ -415,12 +454,84 @@ class Loader {
               break;
             }
         if (!component) Fail(fw, "object '" + path + "' has no " + type.fullName() + " component");
-        if (!type.FindField(field)) Fail(fw, "unknown field of " + type.fullName());
         if (!component->contains("fields") || !(*component)["fields"].is_object()) (*component)["fields"] = Json::object();
-        (*component)["fields"][field] = *it;
+        OverrideField((*component)["fields"], type, key.substr(dot + 1), *it, fw);
       } else {
         Fail(fw, "unknown change (active, tag, layer, transform, children, components or Type.field)");
       }
+    }
+  }
+
+  // Replaces the value that `fieldPath` names below `fields` (the written
+  // fields of a `type`) with `value`. The path is a field's name, followed
+  // by ".member" for a member of a record and "[i]" or "[*]" for one or every
+  // element of a list as the file writes it: "questions[*].questionEvent".
+  // What it names must be written in the file down to the last step (a
+  // record the file leaves out is started empty); the value is checked when
+  // the object is built.
+  void OverrideField(Json& fields, const TypeInfo& type, const std::string& fieldPath, const Json& value,
+                     const Where& where) {
+    std::vector<Json*> nodes{&fields};  // objects of written fields, all of `record`
+    const TypeInfo* record = &type;
+    std::string_view rest = fieldPath;
+    std::string walked;
+    while (true) {
+      const std::size_t dot = rest.find('.');
+      std::string step(rest.substr(0, dot));
+      rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+      const bool last = dot == std::string_view::npos;
+      std::string selector;
+      if (const std::size_t open = step.find('['); open != std::string::npos) {
+        if (step.back() != ']' || open == 0 || step.find('[', open + 1) != std::string::npos)
+          Fail(where, "cannot read the step '" + step + "' (a field's name, then [i] or [*] for list elements)");
+        selector = step.substr(open + 1, step.size() - open - 2);
+        step.resize(open);
+        if (selector != "*" && (selector.empty() || selector.size() > 9 ||
+                                !std::all_of(selector.begin(), selector.end(), [](char c) { return c >= '0' && c <= '9'; })))
+          Fail(where, "cannot read the step '" + step + "[" + selector + "]' (a field's name, then [i] or [*] for list elements)");
+      }
+      if (step.empty()) Fail(where, "cannot read the field path '" + fieldPath + "'");
+      const FieldInfo* field = record->FindField(step);
+      if (!field) Fail(where, "unknown field of " + record->fullName());
+      walked += (walked.empty() ? "" : ".") + step;
+      const ValueType* vt = &field->type();
+      std::vector<Json*> next;
+      if (selector.empty()) {
+        for (Json* n : nodes) {
+          if (last) (*n)[step] = value;
+          else next.push_back(&(*n)[step]);
+        }
+      } else {
+        if (vt->kind != ValueKind::List) Fail(where, "'" + walked + "' is not a list (a " + vt->Name() + ")");
+        for (Json* n : nodes) {
+          Json& list = (*n)[step];
+          const std::size_t size = list.is_array() ? list.size() : 0;
+          if (selector == "*") {
+            if (size == 0) Fail(where, "'" + walked + "' has no elements written to change");
+            for (Json& e : list) next.push_back(&e);
+          } else {
+            const std::size_t i = std::stoul(selector);
+            if (i >= size)
+              Fail(where, "no element [" + selector + "] of '" + walked + "' (" + std::to_string(size) + " written)");
+            next.push_back(&list[i]);
+          }
+        }
+        walked += "[" + selector + "]";
+        vt = vt->element;
+        if (last) {
+          for (Json* e : next) *e = value;
+          return;
+        }
+      }
+      if (last) return;
+      if (vt->kind != ValueKind::Record || !vt->Type())
+        Fail(where, "'" + walked + "' has no members (a " + vt->Name() + ")");
+      for (Json* n : next) {
+        if (n->is_null()) *n = Json::object();
+        if (!n->is_object()) Fail(where, "'" + walked + "' is not written as a record: " + Describe(*n));
+      }
+      nodes = std::move(next);
+      record = vt->Type();
     }
   }
 
@@ -713,10 +824,18 @@ class Loader {
     void* self = type.Construct(nullptr, 0);
     if (!self) Fail(Where{{}, "type"}, "asset type '" + type.fullName() + "' cannot be constructed");
     std::unique_ptr<Asset> asset(dynamic_cast<Asset*>(type.ToObject(self)));
+    _assetWhere = "asset " + type.fullName();
     const Json* fields = Member(root, "fields");
     if (fields) ApplyFields(*fields, {self, &type}, Where{"asset " + type.fullName(), {}});
     CheckRequired(fields, type, Where{"asset " + type.fullName(), {}});
     return asset;
+  }
+
+  // What an asset derives from its fields, once they are all set.
+  void FinishAsset(Asset& asset) {
+    std::vector<Asset::LoadProblem> problems;
+    asset.OnLoaded(problems);
+    for (const Asset::LoadProblem& p : problems) Keep(LoadError{Message(Where{_assetWhere, p.field}, p.message)});
   }
 
   // --- fields and values ----------------------------------------------------
@@ -1132,6 +1251,7 @@ class Loader {
   std::vector<std::string> _errors;
   std::size_t _errorsPastLimit = 0;
   std::vector<std::string> _omitted;
+  std::string _assetWhere;  // "asset LevelData", for the asset's own problems
   std::vector<std::string> _chain;  // this file's asset name, then the templates being instanced
   std::size_t _expandedObjects = 0;
 };

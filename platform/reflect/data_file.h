@@ -8,9 +8,13 @@
 // Any object may instead be an instance of a template, read through the
 // resolver (AssetResolver::ReadDataFile) and copied in before anything is
 // built: {"instance": "levels/can_base", "name": "Level", "overrides":
-// {"Hand": {"HandController.releaseForce": 9}}}. Instances nest to any
-// depth; a template that instances itself, directly or through others, is
-// refused with the chain named ("levels/a -> levels/b -> levels/a").
+// {"Hand": {"HandController.releaseForce": 9}}}. Override paths may pick
+// repeated children ("Floor/Seam[2]", "Floor/Seam[*]", "Wings/*") and reach
+// into a field's records and list elements
+// ("Conversation.conservationDiagram.questions[*].questionEvent"); the
+// format is in assets/README.md. Instances nest to any depth; a template
+// that instances itself, directly or through others, is refused with the
+// chain named ("levels/a -> levels/b -> levels/a").
 //
 // Objects are built detached: they never wake until they are added to a
 // scene or instantiated. A file is read whole before anything is handed

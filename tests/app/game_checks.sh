@@ -33,6 +33,22 @@ case "$check" in
     if grep -i "haptic\|audio\|sound" "$work/out.txt"; then exit 1; fi
     test "$(grep -c '^level ' "$work/out.txt")" -eq 6
     ;;
+  autoplay-auditions)
+    # Over three seeds in a row the bot plays every audition of the list to
+    # win and to lose, and its play matches: each audition id is seen won
+    # and lost, and after a loss the bot goes on to the next level.
+    entries=$(sed -n '/"levels": \[/,/\]/p' "$here/../../assets/scenes/game.json" | grep -c '"asset:levels/')
+    for seed in 1 2 3; do
+      "$game" --headless --autoplay "$entries" --seed $seed --data-dir "$work/data$seed" >> "$work/out.txt" 2>&1
+    done
+    ids=$(sed -n 's/^level [0-9]* id \([0-9]*\) Audience .*/\1/p' "$work/out.txt" | sort -u)
+    test "$(echo "$ids" | wc -l)" -ge 5
+    for id in $ids; do
+      grep -q "^level [0-9]* id $id Audience won$" "$work/out.txt"
+      grep -q "^level [0-9]* id $id Audience lost$" "$work/out.txt"
+    done
+    test "$(grep -c '^level ' "$work/out.txt")" -eq $((entries * 3))
+    ;;
   input-script-device)
     # An endless input script is refused with one line naming it; the game exits 2.
     status=0
@@ -78,7 +94,7 @@ case "$check" in
     QUORVEL_ASSETS="$work/assets" "$game" --headless --autoplay 7 --data-dir "$work/data" > "$work/out.txt" 2> "$work/err.txt"
     grep -q "^autoplay: 7 levels, " "$work/out.txt"
     test "$(grep -c '^error' "$work/err.txt")" -eq 1
-    grep -q "^error: scenes/game.json: object 'Game/GameplayController', field 'GameplayController.levels\\[6\\]': cannot load 'asset:levels/level_31': .*levels/can_02.json: object 'Level', field 'Level.levelType': expected a name of enum Level.LevelType, got number 7 (left out)$" "$work/err.txt"
+    grep -q "^error: scenes/game.json: object 'Game/GameplayController', field 'GameplayController.levels\\[8\\]': cannot load 'asset:levels/level_31': .*levels/can_02.json: object 'Level', field 'Level.levelType': expected a name of enum Level.LevelType, got number 7 (left out)$" "$work/err.txt"
     if grep -q "id 31 " "$work/out.txt"; then exit 1; fi
     grep -q "id 30 CanRoll" "$work/out.txt"
     sed -i '0,/"testActive": false/s//"testActive": 3/' "$work/assets/scenes/game.json"
@@ -145,7 +161,7 @@ case "$check" in
     "$game" --check-data "$fixtures" > "$work/out.txt" 2> "$work/err.txt" || status=$?
     test "$status" -eq 1
     diff "$fixtures/expected_errors.txt" "$work/err.txt"
-    grep -q "^check-data: 7 files, 7 with errors$" "$work/out.txt"
+    grep -q "^check-data: 8 files, 8 with errors$" "$work/out.txt"
     status=0
     "$game" --check-data "$work/nowhere" > /dev/null 2> "$work/err.txt" || status=$?
     test "$status" -eq 1

@@ -17,10 +17,13 @@
 #include "game/audition/clapper.h"
 #include "game/audition/conversation.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/animator_controller_asset.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/reflect/layer_names.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/services/resources.h"
 #include "tests/game/audition/audition_test_support.h"
 
@@ -39,6 +42,8 @@ const LevelFile kLevels[] = {
     {"Space", "levels/audition_01", "levels/level_01", 11},
     {"Kitchen", "levels/audition_02", "levels/level_02", 12},
     {"Western", "levels/audition_03", "levels/level_03", 13},
+    {"Pirates", "levels/audition_04", "levels/level_04", 14},
+    {"Heroes", "levels/audition_05", "levels/level_05", 15},
 };
 
 constexpr std::size_t kMaxAnswerLength = 20;  // characters that fit an answer button
@@ -238,10 +243,22 @@ TEST_P(AuditionLevelsTest, InstantiatesWithAStageAndALiveConversation) {
   auto* clap = clapperboard->gameObject().GetComponent<engine::Animator>();
   ASSERT_NE(clap, nullptr);
   EXPECT_FALSE(clap->enabled()) << "the clap waits for the gameplay start";
+  ASSERT_NE(clap->controllerAsset(), nullptr) << "the clapperboard plays its controller file";
+  engine::Transform* stick = clapperboard->Find("StickOpen");
+  ASSERT_NE(stick, nullptr);
+  auto stickAngle = [&] {
+    const float z = stick->localEulerAngles().z;
+    return z > 180 ? z - 360 : z;
+  };
+  EXPECT_NEAR(stickAngle(), 28, 0.01f) << "open until the gameplay starts";
   controller->StartGameplay();
   world.Step();
   EXPECT_TRUE(clap->enabled());
   EXPECT_TRUE(conversation->isActive);
+  world.StepSeconds(0.4f);
+  EXPECT_NEAR(stickAngle(), 0, 3) << "the clap shuts the stick";
+  world.StepSeconds(1.0f);
+  EXPECT_NEAR(stickAngle(), 28, 0.01f) << "and opens it again";
   EXPECT_EQ(world.CountLogs(engine::LogType::Error) + world.CountLogs(engine::LogType::Warning), 0) << Problems(world);
 }
 
@@ -295,6 +312,8 @@ class ActorRigTest : public audition_test::AuditionTest {
     actor.SetActive(false);
     rig = &actor.AddComponent<ActorRig>();
     rig->hat = ActorRig::Hat::TopHat;
+    rig->color = {0.5f, 0.25f, 1, 1};
+    rig->hatColor = {0.2f, 0.4f, 0.6f, 1};
     engine::GameObject& glasses = engine::GameObject::Create("Glasses", &actor.transform());
     glasses.transform().SetLocalPosition({0, 1.4f, 0.2f});
     rig->headProps.emplace_back(&glasses.transform());
@@ -316,7 +335,28 @@ TEST_F(ActorRigTest, BuildsOnceAndCarriesItsHeadProps) {
   ASSERT_NE(glasses, nullptr) << "the prop follows the head";
   EXPECT_NEAR(glasses->position().y, 1.4f, 1e-4f) << "and keeps the place it was authored at";
   ASSERT_NE(Animator().controller(), nullptr);
-  EXPECT_EQ(Animator().controller(), ActorRig::SharedController());
+  auto* shipped = engine::Resources::Load<engine::AnimatorControllerAsset>("anim/actor");
+  ASSERT_NE(shipped, nullptr);
+  EXPECT_EQ(Animator().controller(), shipped->controller()) << "every actor shares the shipped controller file";
+
+  // Painted parts take the actor's colours (shaded, capped at 1); the
+  // others keep the template's, and no other actor is repainted.
+  auto colorOf = [&](const char* path) {
+    engine::Transform* part = Actor().Find(path);
+    auto* renderer = part ? part->GetComponent<engine::MeshRenderer>() : nullptr;
+    return renderer && renderer->sharedMaterial() ? renderer->sharedMaterial()->color() : engine::Color{};
+  };
+  const engine::Color eye = colorOf("Figure/Body/Head/LeftEye");
+  EXPECT_EQ(colorOf("Figure/Body/Torso"), rig->color);
+  EXPECT_EQ(colorOf("Figure/Body/Belly"), (engine::Color{0.56f, 0.28f, 1, 1}));
+  EXPECT_EQ(colorOf("Figure/Body/Head/HatBand"), (engine::Color{0.2f * 0.6f, 0.4f * 0.6f, 0.6f * 0.6f, 1}));
+  EXPECT_EQ(colorOf("Figure/Body/LeftArm/Hand"), rig->skinColor);
+  auto* figure = engine::Resources::Load<engine::GameObject>(rig->figure);
+  ASSERT_NE(figure, nullptr);
+  EXPECT_EQ(figure->transform().Find("Body/Torso")->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color(),
+            (engine::Color{0.55f, 0.7f, 0.92f, 1}))
+      << "the template keeps its own colour";
+  EXPECT_EQ(eye, (engine::Color{0.22f, 0.19f, 0.25f, 1}));
 
   engine::GameObject* copy = engine::Instantiate(rig->gameObject());
   ASSERT_NE(copy, nullptr);

@@ -479,9 +479,53 @@ TEST_F(DataFileTest, InstancesCopyTheirTemplateWithOverridesAtAnyDepth) {
   EXPECT_EQ(left.children()[0]->transform().localPosition(), Vector3(0, 1, 0));
 }
 
+TEST_F(DataFileTest, OverridesReachRepeatedChildrenAndListElements) {
+  // A row of three seats and a box holding one more; the seats' movers
+  // carry two answers each.
+  resolver.files["parts/row"] = R"({"kind": "template", "root": {"name": "Row", "children": [
+    {"name": "Seat", "components": [{"type": "Mover", "fields": {"answers": [{"next": 1}, {"next": 2, "text": "b"}]}}]},
+    {"name": "Seat", "components": [{"type": "Mover", "fields": {"answers": [{"next": 1}, {"next": 2, "text": "b"}]}}]},
+    {"name": "Seat", "components": [{"type": "Mover"}]},
+    {"name": "Box", "components": [{"type": "Mover"}], "children": [{"name": "Seat", "components": [{"type": "Mover"}]}]}]}})";
+  DataFileResult r = Parse(R"({"kind": "template", "root": {"instance": "parts/row", "overrides": {
+    "*": {"Mover.count": 7},
+    "Seat[*]": {"Mover.speed": 3},
+    "Seat[1]": {"tag": "Finish", "Mover.answers[1].text": "second"},
+    "*/Seat[*]": {"Mover.label": "boxed"},
+    "Seat[0]": {"Mover.answers[*].mood": "Happy", "Mover.answers[0].onSelect":
+      [{"target": "Row/Box", "component": "GameObject", "method": "SetActive", "argument": false}]},
+    "Seat[2]": {"Mover.answers": [{"next": 5}], "Mover.answers[*].delays": [0.5, 1]}}}})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  const GameObject& row = *r.content.objects[0];
+  ASSERT_EQ(row.children().size(), 4u);
+  auto mover = [&](std::size_t i) { return row.children()[i]->GetComponent<Mover>(); };
+  const Mover* boxed = row.children()[3]->children()[0]->GetComponent<Mover>();
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(mover(i)->count, 7) << i;
+  EXPECT_EQ(boxed->count, 0);  // "*" is one step: the box's own children are not in it
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(mover(i)->speed, 3.0f) << i;
+  EXPECT_EQ(mover(3)->speed, 1.0f);
+  EXPECT_EQ(row.children()[1]->tag(), "Finish");
+  EXPECT_EQ(row.children()[0]->tag(), "Untagged");
+  EXPECT_EQ(boxed->label, "boxed");
+  EXPECT_EQ(mover(0)->label, "");
+  // List elements: one, every one, and every one of a list written just before.
+  ASSERT_EQ(mover(1)->answers.size(), 2u);
+  EXPECT_EQ(mover(1)->answers[1].text, "second");
+  EXPECT_EQ(mover(1)->answers[1].next, 2);
+  EXPECT_EQ(mover(0)->answers[1].text, "b");
+  EXPECT_EQ(mover(0)->answers[0].mood, Mood::Happy);
+  EXPECT_EQ(mover(0)->answers[1].mood, Mood::Happy);
+  EXPECT_EQ(mover(1)->answers[0].mood, Mood::Calm);
+  EXPECT_EQ(mover(0)->answers[0].onSelect.bindings.size(), 1u);
+  EXPECT_EQ(mover(0)->answers[1].onSelect.bindings.size(), 0u);
+  ASSERT_EQ(mover(2)->answers.size(), 1u);
+  EXPECT_EQ(mover(2)->answers[0].next, 5);
+  EXPECT_EQ(mover(2)->answers[0].delays, (std::vector<float>{0.5f, 1.0f}));
+}
+
 TEST_F(DataFileTest, RefusesBadInstancesNamingTheChainOfACycle) {
-  resolver.files["parts/mark"] = R"({"kind": "template", "root": {"name": "Mark", "components": [{"type": "Mover"}],
-    "children": [{"name": "Tip"}]}})";
+  resolver.files["parts/mark"] = R"({"kind": "template", "root": {"name": "Mark", "components": [
+    {"type": "Mover", "fields": {"answers": [{"next": 1}]}}], "children": [{"name": "Tip"}]}})";
   resolver.files["parts/a"] = R"({"kind": "template", "root": {"name": "A", "children": [{"instance": "parts/b"}]}})";
   resolver.files["parts/b"] = R"({"kind": "template", "root": {"instance": "parts/a"}})";
   resolver.files["parts/scene"] = R"({"kind": "scene", "objects": []})";
@@ -513,6 +557,26 @@ TEST_F(DataFileTest, RefusesBadInstancesNamingTheChainOfACycle) {
       {level(R"({"instance": "parts/mark", "overrides": {"": {"colour": 2}}})"),
        at + "'overrides.\"\".colour': unknown change (active, tag, layer, transform, children, components or Type.field)"},
       {level(R"({"instance": "parts/mark", "children": []})"), "t.json: object 'Level/(parts/mark)', field 'children': unknown key"},
+      // Selectors of repeated children and of list elements.
+      {level(R"({"instance": "parts/mark", "overrides": {"Tip[1]": {"active": false}}})"),
+       at + "'overrides.Tip[1]': no object 'Tip[1]' below 'Level/Mark' in template parts/mark (1 named 'Tip', counted from 0)"},
+      {level(R"({"instance": "parts/mark", "overrides": {"*/Nose[*]": {"active": false}}})"),
+       at + "'overrides.*/Nose[*]': no object 'Nose[*]' below 'Level/Mark/*' in template parts/mark"},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.answers[1].text": "x"}}})"),
+       at + "'overrides.\"\".Mover.answers[1].text': no element [1] of 'answers' (1 written)"},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.waypoints[*]": null}}})"),
+       at + "'overrides.\"\".Mover.waypoints[*]': 'waypoints' has no elements written to change"},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.answers[0].txt": "x"}}})"),
+       at + "'overrides.\"\".Mover.answers[0].txt': unknown field of Quorvel.Tests.Answer"},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.speed[0]": 1}}})"),
+       at + "'overrides.\"\".Mover.speed[0]': 'speed' is not a list (a float)"},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.offset.x": 1}}})"),
+       at + "'overrides.\"\".Mover.offset.x': 'offset' has no members (a Vector3)"},
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.answers[first]": {}}}})"),
+       at + "'overrides.\"\".Mover.answers[first]': cannot read the step 'answers[first]' (a field's name, then [i] or [*] for list elements)"},
+      // The value itself is checked where the object is built.
+      {level(R"({"instance": "parts/mark", "overrides": {"": {"Mover.answers[0].next": "one"}}})"),
+       at + "'Mover.answers[0].next': expected an int, got string \"one\""},
   };
   for (const Case& c : cases) {
     DataFileResult r = Parse(c.text);

@@ -40,11 +40,19 @@ profile sobel_outline "\"customEffects\": [\"Quorvel/SobelOutline\"], \"customPa
 printf '{"kind": "asset", "type": "PostProcessResources", "fields": {}}\n' > "$work/assets/postprocess/resources.json"
 
 # The menu shows the first level's camera (drawn over the scene's): it gets
-# the layer, after its Camera component; the scene gets the volume as its
-# first root object.
+# the layer, after its Camera component (when the level is an instance of a
+# template, through an override of the instance that adds the component;
+# "Camera[0]" names the same object as "Camera" without clashing with a key
+# the level may already have); the scene gets the volume as its first root
+# object.
 first=$(sed -n 's|.*"prefab:\(levels/[a-z_0-9]*\)".*|\1|p' "$work/assets/levels/level_01.json")
 level="$work/assets/$first.json"
-sed -i '/"type": "Camera",/{n;n;s|^\( *\)}$|\1}, {"type": "PostProcessLayer", "fields": {"volumeTrigger": "Level/Camera", "volumeLayer": 256, "resources": "asset:postprocess/resources"}}|}' "$level"
+layer='{"type": "PostProcessLayer", "fields": {"volumeTrigger": "Level/Camera", "volumeLayer": 256, "resources": "asset:postprocess/resources"}}'
+if grep -q '"type": "Camera",' "$level"; then
+  sed -i '/"type": "Camera",/{n;n;s|^\( *\)}$|\1}, '"$layer"'|}' "$level"
+else
+  sed -i '0,/"overrides": {/s||"overrides": {"Camera[0]": {"components": ['"$layer"']},|' "$level"
+fi
 sed '0,/"objects": \[/s|"objects": \[|"objects": [{"name": "Post Volume", "layer": 8, "components": [{"type": "PostProcessVolume", "fields": {"sharedProfile": "asset:postprocess/PROFILE"}}]},|' \
     "$scene" > "$work/game.json"
 grep -q PostProcessLayer "$level"
