@@ -162,8 +162,13 @@ int RunGame(const app::Options& options) {
   const float fixedDelta = options.dtGiven || options.headless || inputWriter ? options.dt : 0.0f;
   float frameTime = options.dt;
   // The first 60 frames warm up (first uses of text, pools, caches).
-  app::FrameStats stats(60);
+  constexpr int kWarmupFrames = 60;
+  app::FrameStats stats(kWarmupFrames);
   app::LoadWatch loads;
+  // QUORVEL_ALLOCATION_STACKS=N prints to stderr the call stacks of the
+  // allocations of the first N steady frames that allocate.
+  const char* stacksVar = std::getenv("QUORVEL_ALLOCATION_STACKS");
+  int stackFrames = stacksVar ? std::atoi(stacksVar) : 0;
 #ifdef __EMSCRIPTEN__
   // The page runs one frame per animation frame; main does not return, so
   // its locals live on for the rest of the page.
@@ -183,6 +188,8 @@ int RunGame(const app::Options& options) {
 #endif
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     const auto start = std::chrono::steady_clock::now();
+    const bool recording = stackFrames > 0 && frame >= kWarmupFrames;
+    if (recording) app::RecordAllocationStacks(true);
     const std::int64_t allocations = app::HeapAllocations();
     display.PollEvents();
     if (engine::Application::quitRequested()) break;
@@ -198,8 +205,18 @@ int RunGame(const app::Options& options) {
     }
     const bool finished = bot && bot->Finished();
     if (!finished) frameTime = display.Present();
-    stats.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-              app::HeapAllocations() - allocations, loads.TakeLoading());
+    const std::int64_t made = app::HeapAllocations() - allocations;
+    if (recording) app::RecordAllocationStacks(false);
+    const bool loading = loads.TakeLoading();
+    stats.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), made, loading);
+    if (recording && !loading && made > 0) {
+      std::fprintf(stderr, "steady frame %d: %lld allocations\n", frame, static_cast<long long>(made));
+      std::fflush(stderr);
+      app::PrintAllocationStacks(STDERR_FILENO);
+      --stackFrames;
+    } else if (recording) {
+      app::ClearAllocationStacks();
+    }
     if (finished) break;
   }
   if (recorder) {
