@@ -23,6 +23,8 @@ HandController* HandController::FromLevel(const Level& level) { return Level::En
 
 void HandController::Start() {
   if (Transform* canTransform = can.Get()) _canRigidbody = Ref<Rigidbody>(canTransform->GetComponent<Rigidbody>());
+  // The can joins the hand's parent when it is released (ReleaseCan): room for it now.
+  if (Transform* parent = transform().parent()) parent->gameObject().ReserveChildren(1);
   if (!_canRigidbody) Debug::LogError("HandController '" + name() + "': the can has no Rigidbody; it cannot be thrown");
   GameplayController* gameplay = GameManager::Gameplay();
   if (!gameplay) {

@@ -18,6 +18,10 @@ void ObjectPool::Awake() {
     GameObject* copy = CreateCopy();
     if (!copy) return;
     copy->SetActive(false);
+    // A copy wakes only when it is first handed out: what it would build
+    // then (a mesh, colliders) is built now (Component::Prepare).
+    for (Component* c : copy->GetComponentsInChildren<Component>(true))
+      if (!c->isActiveAndEnabled()) c->Prepare();
     _pool.emplace_back(copy);
   }
 }

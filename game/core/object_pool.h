@@ -1,9 +1,11 @@
 #pragma once
 // ObjectPool: keeps inactive copies of one template object so that
 // short-lived objects (the coin counter's flying coins) are reused instead
-// of created and destroyed each time. It fills itself at creation, hands
-// copies out last returned first, creates a new copy when it runs dry and
-// never destroys anything: the number of copies only grows, to at most
+// of created and destroyed each time. It fills itself at creation (each
+// copy prepared, see Component::Prepare, so that handing it out the first
+// time allocates nothing), hands copies out last returned first, creates a
+// new copy when it runs dry and never destroys anything: the number of
+// copies only grows, to at most
 // poolSize plus the largest number that were out at the same time.
 //
 // Every copy is a child of poolParent. A copy handed out belongs to the

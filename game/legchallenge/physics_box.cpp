@@ -21,4 +21,10 @@ void PhysicsBox::Awake() {
   box.isTrigger = isTrigger;
 }
 
+void PhysicsBox::Prepare() {
+  Awake();
+  if (Rigidbody* body = GetComponent<Rigidbody>()) body->Prepare();
+  if (BoxCollider* box = GetComponent<BoxCollider>()) box->Prepare();
+}
+
 QUORVEL_TYPE(PhysicsBox, "PhysicsBox") { QUORVEL_FIELDS(type, size, center, isTrigger, kinematicBody); }

@@ -17,5 +17,7 @@ class PhysicsBox : public engine::Component {
   bool kinematicBody = false;    // default false: static unless a body sits on an ancestor
 
   void Awake() override;
-  void Prepare() override { Awake(); }  // builds at load what Awake builds (it adds nothing twice)
+  // Builds at load what Awake builds (it adds nothing twice) and prepares
+  // the collider and body (their physics records).
+  void Prepare() override;
 };

@@ -27,6 +27,8 @@ using namespace engine;
 
 namespace {
 
+constexpr int kFlightTweens = 3;  // the tweens of one coin's flight sequence (MoveCoin)
+
 // "Idle" and the "Scale" bump of the animator's own object.
 std::shared_ptr<AnimatorController> BumpController() {
   auto bump = std::make_shared<AnimationClip>(CoinController::Scale);
@@ -57,6 +59,16 @@ void CoinController::Start() {
   else
     Debug::LogError("CoinController: no gameplay controller; the counter is not refreshed when a level starts");
   CashReward::createCoin.Subscribe(*this, [this](int count) { CreateCoin(count); });
+  // Room for the flights of every coin of the pool at once (MoveCoin: a
+  // sequence of three tweens each), made at load rather than during the
+  // first payment.
+  ObjectPool* pool = coinPool.Get();
+  TweenManager* tweens = TweenManager::Instance();
+  if (pool && tweens) {
+    const int coins = pool->IdleCount();
+    tweens->Reserve(coins * (1 + kFlightTweens));
+    tweens->ReserveSequences(coins, kFlightTweens);
+  }
 }
 
 void CoinController::UpdateCoinText() {

@@ -54,6 +54,11 @@ class GameObject : public Object {
   Scene* scene() const { return _scene; }
   GameObject* parent() const { return _parent; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
+  // Makes room for `count` more children, so that moving them here later
+  // (SetParent) allocates nothing.
+  void ReserveChildren(int count) {
+    if (count > 0) _children.reserve(_children.size() + static_cast<std::size_t>(count));
+  }
 
   // Adds a component. On an object active in a scene it wakes at once
   // (Awake, then OnEnable). Adding a Transform subtype replaces the

@@ -23,6 +23,10 @@ void Collider::OnEnable() {
   if (!_physics) PhysicsWorld::Current().Add(*this);
 }
 
+void Collider::Prepare() {
+  if (!_physics) PhysicsWorld::Current().Prepare(*this);
+}
+
 void Collider::OnDisable() {
   if (_physics) _physics->Remove(*this);
 }

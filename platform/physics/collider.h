@@ -62,6 +62,8 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  // Makes its physics record ahead of time (see PhysicsWorld::Prepare).
+  void Prepare() override;
 
  private:
   friend struct physics_detail::Access;

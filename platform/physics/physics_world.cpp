@@ -84,6 +84,8 @@ void PhysicsWorld::Add(Collider& collider) { _impl->bodies.Add(collider); }
 void PhysicsWorld::Remove(Collider& collider) { _impl->bodies.Remove(collider); }
 void PhysicsWorld::Add(Rigidbody& rb) { _impl->bodies.Add(rb); }
 void PhysicsWorld::Remove(Rigidbody& rb) { _impl->bodies.Remove(rb); }
+void PhysicsWorld::Prepare(Collider& collider) { _impl->bodies.Prepare(collider); }
+void PhysicsWorld::Prepare(Rigidbody& rb) { _impl->bodies.Prepare(rb); }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const {
   const BodyRecord* b = Access::Record(rb);

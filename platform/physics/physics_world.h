@@ -67,6 +67,10 @@ class PhysicsWorld : public WorldService {
   void Remove(Collider& collider);
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
+  // Makes the record of a component not registered yet, so that enabling
+  // it later allocates nothing (Component::Prepare).
+  void Prepare(Collider& collider);
+  void Prepare(Rigidbody& body);
   bool IsSleeping(const Rigidbody& body) const;
   void SetSleeping(Rigidbody& body, bool sleeping);
   // The registered body `collider` moves with (nullptr when static).

@@ -25,6 +25,10 @@ void Rigidbody::OnEnable() {
   if (!_physics) PhysicsWorld::Current().Add(*this);
 }
 
+void Rigidbody::Prepare() {
+  if (!_physics) PhysicsWorld::Current().Prepare(*this);
+}
+
 void Rigidbody::OnDisable() {
   if (_physics) _physics->Remove(*this);
 }

@@ -62,6 +62,8 @@ int TweenManager::KillAll(bool complete) { return _pool->KillAll(complete); }
 bool TweenManager::IsTweening(ObjectId target) const { return _pool->IsTweening(target); }
 int TweenManager::ActiveCount() const { return _pool->ActiveCount(); }
 std::size_t TweenManager::PoolSize() const { return _pool->PoolSize(); }
+void TweenManager::Reserve(int tweens) { _pool->Reserve(tweens); }
+void TweenManager::ReserveSequences(int sequences, int children) { _pool->ReserveSequences(sequences, children); }
 void TweenManager::Update() { _pool->Update(); }
 
 // --- Slots ------------------------------------------------------------------
@@ -73,11 +75,7 @@ std::uint32_t TweenPool::Allocate(TweenKind kind, float duration, ObjectId targe
     _free.pop_back();
   } else {
     slot = _count++;
-    if ((slot & kChunkMask) == 0) {
-      _hot.push_back(std::make_unique<TweenHot[]>(kChunkSize));
-      _cold.push_back(std::make_unique<TweenCold[]>(kChunkSize));
-      _setters.push_back(std::make_unique<TweenSetter[]>(kChunkSize));
-    }
+    if (slot == _hot.size() * kChunkSize) AddChunk();
   }
   TweenHot& h = Hot(slot);
   h = TweenHot{};
@@ -104,6 +102,43 @@ std::uint32_t TweenPool::Allocate(TweenKind kind, float duration, ObjectId targe
   c.loop = 0;
   c.atLoopStart = false;
   return slot;
+}
+
+void TweenPool::AddChunk() {
+  _hot.push_back(std::make_unique<TweenHot[]>(kChunkSize));
+  _cold.push_back(std::make_unique<TweenCold[]>(kChunkSize));
+  _setters.push_back(std::make_unique<TweenSetter[]>(kChunkSize));
+  // Every list of slots holds at most one entry per slot (the kill scratch
+  // and the spare sequence storages about that many): with room for all
+  // slots, none of them grows while the pool does not.
+  const std::size_t slots = _hot.size() * kChunkSize;
+  for (auto* list : {&_free, &_roots, &_pending, &_released, &_entering, &_deferred, &_late, &_laneKilled})
+    list->reserve(slots);
+  _killScratch.reserve(slots);
+  _sequenceStorage.reserve(slots + _reservedStorage);
+  _floatLane.records.reserve(slots);
+  _floatLane.orders.reserve(slots);
+  for (auto& lane : _vectorLanes) {
+    lane.records.reserve(slots);
+    lane.orders.reserve(slots);
+  }
+}
+
+void TweenPool::Reserve(int tweens) {
+  if (tweens <= 0) return;
+  const std::size_t wanted = _count - _free.size() + static_cast<std::size_t>(tweens);
+  while (_hot.size() * kChunkSize < wanted) AddChunk();
+}
+
+void TweenPool::ReserveSequences(int sequences, int children) {
+  if (sequences <= 0 || children <= 0) return;
+  _reservedStorage += static_cast<std::size_t>(sequences);
+  _sequenceStorage.reserve(_hot.size() * kChunkSize + _reservedStorage);
+  for (int i = 0; i < sequences; ++i) {
+    SequenceStorage& storage = _sequenceStorage.emplace_back();
+    storage.children.reserve(static_cast<std::size_t>(children));
+    storage.byEnd.reserve(static_cast<std::size_t>(children));
+  }
 }
 
 void TweenPool::Register(std::uint32_t slot) { (_updating ? _pending : _roots).push_back(slot); }

@@ -48,6 +48,15 @@ class TweenManager : public WorldService {
   int ActiveCount() const;
   // Slots ever created: the pool's high-water mark.
   std::size_t PoolSize() const;
+  // Grows the pool ahead of time (at load, where an allocation does not
+  // matter) so that `tweens` more tweens, sequences and children than are
+  // alive now can live at once without the pool growing. The pool's own
+  // lists always hold room for every slot it has.
+  void Reserve(int tweens);
+  // Keeps child lists for `sequences` sequences of up to `children`
+  // children each, handed to sequences created later, so that building
+  // them allocates nothing.
+  void ReserveSequences(int sequences, int children);
 
   // Runs the tween phase. Called by the world's frame loop.
   void Update();

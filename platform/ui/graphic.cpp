@@ -27,9 +27,14 @@ Graphic::~Graphic() = default;
 
 void Graphic::Awake() {
   if (!dynamic_cast<RectTransform*>(&transform())) gameObject().AddComponent<RectTransform>();
+  Prepare();
+}
+
+void Graphic::Prepare() {
   // Room for one quad, the mesh of most graphics, made when the object is
-  // created rather than in the frame it is first drawn (a pooled copy shown
-  // for the first time builds its mesh without allocating).
+  // created (or prepared, while still hidden) rather than in the frame it is
+  // first drawn: a pooled copy shown for the first time builds its mesh
+  // without allocating.
   _mesh.Reserve(4, 6);
 }
 

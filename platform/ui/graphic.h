@@ -110,6 +110,8 @@ class Graphic : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  // Makes room for one quad (the mesh of most graphics); Awake does the same.
+  void Prepare() override;
 
  protected:
   // Fills `mesh` (empty on entry). Default: one quad over the rectangle in

@@ -28,9 +28,77 @@ Bodies::~Bodies() {
 
 // --- Registration ------------------------------------------------------------
 
+void Bodies::ReserveLists() {
+  colliders.reserve(colliders.size() + _spareColliders.size());
+  _spareColliders.reserve(colliders.size() + _spareColliders.size());
+  bodies.reserve(bodies.size() + _spareBodies.size());
+  _spareBodies.reserve(bodies.size() + _spareBodies.size());
+}
+
+std::unique_ptr<ColliderRecord> Bodies::TakeColliderRecord() {
+  if (_spareColliders.empty()) {
+    auto rec = std::make_unique<ColliderRecord>();
+    _spareColliders.reserve(colliders.size() + 1);
+    colliders.reserve(colliders.size() + 1);
+    return rec;
+  }
+  std::unique_ptr<ColliderRecord> rec = std::move(_spareColliders.back());
+  _spareColliders.pop_back();
+  return rec;
+}
+
+std::unique_ptr<BodyRecord> Bodies::TakeBodyRecord() {
+  if (_spareBodies.empty()) {
+    auto rec = std::make_unique<BodyRecord>();
+    _spareBodies.reserve(bodies.size() + 1);
+    bodies.reserve(bodies.size() + 1);
+    return rec;
+  }
+  std::unique_ptr<BodyRecord> rec = std::move(_spareBodies.back());
+  _spareBodies.pop_back();
+  return rec;
+}
+
+namespace {
+
+// Drops the entries of components gone or registered; true when `component` is still listed.
+template <class T>
+bool PruneListed(std::vector<Ref<T>>& list, const T& component) {
+  bool listed = false;
+  std::erase_if(list, [&](const Ref<T>& r) {
+    T* c = r.Get();
+    if (!c || Access::World(*c)) return true;
+    listed |= c == &component;
+    return false;
+  });
+  return listed;
+}
+
+}  // namespace
+
+void Bodies::Prepare(Collider& collider) {
+  if (Access::World(collider)) return;
+  if (!PruneListed(_preparedColliders, collider)) _preparedColliders.emplace_back(&collider);
+  while (_spareColliders.size() < _preparedColliders.size()) _spareColliders.push_back(std::make_unique<ColliderRecord>());
+  ReserveLists();
+}
+
+void Bodies::Prepare(Rigidbody& rb) {
+  if (Access::World(rb)) return;
+  if (!PruneListed(_preparedBodies, rb)) _preparedBodies.emplace_back(&rb);
+  while (_spareBodies.size() < _preparedBodies.size()) _spareBodies.push_back(std::make_unique<BodyRecord>());
+  // Room for the colliders that may attach to it (those below it now).
+  const std::size_t attached = rb.gameObject().GetComponentsInChildren<Collider>(true).size();
+  for (auto& spare : _spareBodies) {
+    spare->solids.reserve(attached);
+    spare->triggers.reserve(attached);
+  }
+  ReserveLists();
+}
+
 void Bodies::Add(Collider& collider) {
   assert(!Access::World(collider) && "Collider registered twice");
-  auto rec = std::make_unique<ColliderRecord>();
+  std::unique_ptr<ColliderRecord> rec = TakeColliderRecord();
   rec->collider = &collider;
   rec->id = nextColliderId++;
   rec->index = static_cast<int>(colliders.size());
@@ -47,6 +115,8 @@ void Bodies::Remove(Collider& collider) {
   const int index = rec->index;
   std::swap(colliders[index], colliders.back());
   colliders[index]->index = index;
+  *colliders.back() = ColliderRecord{};
+  _spareColliders.push_back(std::move(colliders.back()));
   colliders.pop_back();
   Access::World(collider) = nullptr;
   Access::Record(collider) = nullptr;
@@ -54,7 +124,7 @@ void Bodies::Remove(Collider& collider) {
 
 void Bodies::Add(Rigidbody& rb) {
   assert(!Access::World(rb) && "Rigidbody registered twice");
-  auto rec = std::make_unique<BodyRecord>();
+  std::unique_ptr<BodyRecord> rec = TakeBodyRecord();
   rec->rb = &rb;
   rec->index = static_cast<int>(bodies.size());
   rec->kinematic = rb.isKinematic;
@@ -103,6 +173,15 @@ void Bodies::Remove(Rigidbody& rb) {
   const int index = b->index;
   std::swap(bodies[index], bodies.back());
   bodies[index]->index = index;
+  {
+    // The lists keep their room for the next body.
+    BodyRecord& spare = *bodies.back();
+    std::vector<ColliderRecord*> solids = std::move(spare.solids), triggers = std::move(spare.triggers);
+    spare = BodyRecord{};
+    spare.solids = std::move(solids);
+    spare.triggers = std::move(triggers);
+  }
+  _spareBodies.push_back(std::move(bodies.back()));
   bodies.pop_back();
   Access::World(rb) = nullptr;
   Access::Record(rb) = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/physics/detail/bullet_scene.h"
 #include "platform/physics/detail/physics_records.h"
 
@@ -33,6 +34,15 @@ class Bodies {
   void Remove(Rigidbody& rb);
 
   bool empty() const { return colliders.empty() && bodies.empty(); }
+
+  // Records are kept for reuse: a removed collider's or body's record waits
+  // for the next one added, and Prepare makes one ahead of time for a
+  // component not registered yet (kept while it is alive and unregistered),
+  // with room in the lists for every record there is. A component enabled
+  // later (a hidden part of a level shown) then registers without
+  // allocating.
+  void Prepare(Collider& collider);
+  void Prepare(Rigidbody& rb);
 
   // --- Structure (used by Sync) --------------------------------------------
 
@@ -61,6 +71,17 @@ class Bodies {
 
  private:
   Vector3 BodyInertia(const BodyRecord& b) const;
+  // A spare record or a new one, and room for every record in the lists.
+  std::unique_ptr<ColliderRecord> TakeColliderRecord();
+  std::unique_ptr<BodyRecord> TakeBodyRecord();
+  void ReserveLists();
+
+  std::vector<std::unique_ptr<ColliderRecord>> _spareColliders;
+  std::vector<std::unique_ptr<BodyRecord>> _spareBodies;
+  // Prepared components not registered yet (entries of registered or
+  // destroyed ones are dropped at the next Prepare).
+  std::vector<Ref<Collider>> _preparedColliders;
+  std::vector<Ref<Rigidbody>> _preparedBodies;
 
   PhysicsWorld& _owner;
   BulletScene& _scene;

@@ -45,6 +45,8 @@ class TweenPool {
   bool IsTweening(ObjectId target) const;
   int ActiveCount() const;
   std::size_t PoolSize() const { return _count; }
+  void Reserve(int tweens);
+  void ReserveSequences(int sequences, int children);
   void Update();
 
   // --- Used by the handles and factories of platform/tween ---------------
@@ -94,6 +96,7 @@ class TweenPool {
 
  private:
   std::uint32_t Allocate(detail::TweenKind kind, float duration, ObjectId target);
+  void AddChunk();
   void Register(std::uint32_t slot);
   void MarkKilled(std::uint32_t slot);
   void Release(std::uint32_t slot);
@@ -185,6 +188,7 @@ class TweenPool {
     std::vector<std::uint32_t> byEnd;
   };
   std::vector<SequenceStorage> _sequenceStorage;
+  std::size_t _reservedStorage = 0;  // storages added by ReserveSequences
   bool _updating = false;
   bool _dirty = false;  // roots killed or nested since the last sweep
   std::uint32_t _currentRoot = 0;
