@@ -27,4 +27,8 @@ void PhysicsBox::Prepare() {
   if (BoxCollider* box = GetComponent<BoxCollider>()) box->Prepare();
 }
 
-QUORVEL_TYPE(PhysicsBox, "PhysicsBox") { QUORVEL_FIELDS(type, size, center, isTrigger, kinematicBody); }
+QUORVEL_TYPE(PhysicsBox, "PhysicsBox") {
+  QUORVEL_FIELDS(type, size, center, isTrigger, kinematicBody);
+  type.UnitOf("size", "m");
+  type.UnitOf("center", "m");
+}
