@@ -16,6 +16,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/world.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/routine/routine_scheduler.h"
 #include "platform/services/haptics.h"
@@ -62,12 +63,11 @@ void CoinController::Start() {
   // Room for the flights of every coin of the pool at once (MoveCoin: a
   // sequence of three tweens each), made at load rather than during the
   // first payment.
-  ObjectPool* pool = coinPool.Get();
-  TweenManager* tweens = TweenManager::Instance();
-  if (pool && tweens) {
+  if (ObjectPool* pool = coinPool.Get()) {
+    TweenManager& tweens = World::Current().GetService<TweenManager>();
     const int coins = pool->IdleCount();
-    tweens->Reserve(coins * (1 + kFlightTweens));
-    tweens->ReserveSequences(coins, kFlightTweens);
+    tweens.Reserve(coins * (1 + kFlightTweens));
+    tweens.ReserveSequences(coins, kFlightTweens);
   }
 }
 

@@ -86,6 +86,9 @@ void TweenPool::StartSequence(std::uint32_t slot) {
   auto& kids = c.children;
   for (std::size_t i = 1; i < kids.size(); ++i)
     for (std::size_t j = i; j > 0 && kids[j].start < kids[j - 1].start; --j) std::swap(kids[j], kids[j - 1]);
+  // As much room as the children have: a later sequence handed this storage
+  // with as many children starts without allocating.
+  c.byEnd.reserve(kids.capacity());
   c.byEnd.resize(kids.size());
   for (std::size_t i = 0; i < kids.size(); ++i) c.byEnd[i] = static_cast<std::uint32_t>(i);
   auto endOf = [&kids](std::uint32_t i) { return kids[i].start + kids[i].span; };

@@ -190,5 +190,53 @@ TEST_F(PhysicsTest, TwoBodiesMeetingTellEachOtherOnce) {
   EXPECT_EQ(physics().touchingPairCount(), 0) << "they bounced apart";
 }
 
+TEST_F(PhysicsTest, PreparedAndReusedRecordsActLikeNewOnes) {
+  Floor();
+  // A hidden body, prepared while inactive (as a level prepares what it shows later).
+  GameObject& hidden = Object("Hidden", {0, 1.5f, 0});
+  hidden.SetActive(false);
+  BoxCollider& hiddenBox = hidden.AddComponent<BoxCollider>();
+  Rigidbody& hiddenBody = Body(hidden);
+  auto& hiddenLog = hidden.AddComponent<ContactRecorder>();
+  hiddenBody.Prepare();
+  hiddenBox.Prepare();
+  hiddenBox.Prepare();  // harmless again
+  tw.Step(5);
+  EXPECT_EQ(physics().bodyCount(), 0) << "prepared, not registered";
+  EXPECT_EQ(physics().colliderCount(), 1);
+
+  hidden.SetActive(true);
+  tw.Step(120);
+  EXPECT_EQ(physics().bodyCount(), 1);
+  EXPECT_EQ(hiddenBox.attachedRigidbody(), &hiddenBody);
+  EXPECT_EQ(hiddenLog.Count("Floor"), 1);
+  EXPECT_NEAR(hidden.transform().position().y, 0.5f, 0.05f) << "landed on the floor";
+
+  // Hidden again: its records wait for the next ones; a new body takes them
+  // and is placed, simulated and told of its contacts as its own.
+  hidden.SetActive(false);
+  GameObject& second = Object("Second", {5, 1.5f, 0});
+  second.AddComponent<BoxCollider>();
+  Body(second);
+  auto& secondLog = second.AddComponent<ContactRecorder>();
+  tw.Step(120);
+  EXPECT_EQ(physics().bodyCount(), 1);
+  EXPECT_EQ(physics().colliderCount(), 2);
+  EXPECT_EQ(secondLog.Count("Floor"), 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.collider.Get()->gameObject().name(), "Second");
+  EXPECT_NEAR(hit.point.y, 1.0f, 0.05f);
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.collider.Get()->gameObject().name(), "Floor") << "the hidden box is out of the world";
+
+  // Shown once more, the first body registers again and rests where it was.
+  hidden.SetActive(true);
+  tw.Step(30);
+  EXPECT_EQ(physics().bodyCount(), 2);
+  EXPECT_EQ(physics().colliderCount(), 3);
+  EXPECT_NEAR(hidden.transform().position().y, 0.5f, 0.05f);
+}
+
 }  // namespace
 }  // namespace physics_test

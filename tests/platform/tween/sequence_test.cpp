@@ -199,6 +199,31 @@ TEST_F(Sequences, ASequenceAfterAnEndedOneHasOnlyItsOwnChildren) {
   EXPECT_EQ(firstCalls, 0);
 }
 
+// Storage reserved ahead (more slots than one chunk, child lists of two)
+// serves sequences of any size: each plays its own children in full, and the
+// pool's high-water mark counts only slots used.
+TEST_F(Sequences, ReservedStorageServesSequencesOfAnySize) {
+  world.delta = 0.25f;
+  TweenManager& manager = world.world().GetService<TweenManager>();
+  const std::size_t used = manager.PoolSize();
+  manager.Reserve(300);
+  manager.ReserveSequences(100, 2);
+  EXPECT_EQ(manager.PoolSize(), used);
+  constexpr int kSequences = 100;
+  std::vector<float> values(kSequences * 3, 0.0f);
+  for (int i = 0; i < kSequences; ++i) {
+    Sequence s = tween::NewSequence();
+    const int children = 1 + i % 3;  // one, two or three: some beyond the reserved two
+    for (int k = 0; k < children; ++k)
+      s.Append(tween::FromTo(0.0f, 1.0f + i, [&values, i, k](float v) { values[i * 3 + k] = v; }, 0.25f));
+  }
+  world.Step(4);
+  for (int i = 0; i < kSequences; ++i)
+    for (int k = 0; k < 3; ++k)
+      EXPECT_FLOAT_EQ(values[i * 3 + k], k < 1 + i % 3 ? 1.0f + i : 0.0f) << "sequence " << i << " child " << k;
+  EXPECT_EQ(manager.ActiveCount(), 0);
+}
+
 TEST_F(Sequences, PlacementOperations) {
   world.delta = 0.25f;
   std::vector<std::string> log;
