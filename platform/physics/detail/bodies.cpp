@@ -28,18 +28,30 @@ Bodies::~Bodies() {
 
 // --- Registration ------------------------------------------------------------
 
+namespace {
+
+// Room for `n` entries, growing geometrically as push_back would.
+template <class V>
+void Room(V& list, std::size_t n) {
+  if (list.capacity() < n) list.reserve(std::max(n, 2 * list.capacity()));
+}
+
+}  // namespace
+
 void Bodies::ReserveLists() {
-  colliders.reserve(colliders.size() + _spareColliders.size());
-  _spareColliders.reserve(colliders.size() + _spareColliders.size());
-  bodies.reserve(bodies.size() + _spareBodies.size());
-  _spareBodies.reserve(bodies.size() + _spareBodies.size());
+  const std::size_t colliderRecords = colliders.size() + _spareColliders.size();
+  Room(colliders, colliderRecords);
+  Room(_spareColliders, colliderRecords);
+  const std::size_t bodyRecords = bodies.size() + _spareBodies.size();
+  Room(bodies, bodyRecords);
+  Room(_spareBodies, bodyRecords);
 }
 
 std::unique_ptr<ColliderRecord> Bodies::TakeColliderRecord() {
   if (_spareColliders.empty()) {
     auto rec = std::make_unique<ColliderRecord>();
-    _spareColliders.reserve(colliders.size() + 1);
-    colliders.reserve(colliders.size() + 1);
+    Room(_spareColliders, colliders.size() + 1);
+    Room(colliders, colliders.size() + 1);
     return rec;
   }
   std::unique_ptr<ColliderRecord> rec = std::move(_spareColliders.back());
@@ -50,8 +62,8 @@ std::unique_ptr<ColliderRecord> Bodies::TakeColliderRecord() {
 std::unique_ptr<BodyRecord> Bodies::TakeBodyRecord() {
   if (_spareBodies.empty()) {
     auto rec = std::make_unique<BodyRecord>();
-    _spareBodies.reserve(bodies.size() + 1);
-    bodies.reserve(bodies.size() + 1);
+    Room(_spareBodies, bodies.size() + 1);
+    Room(bodies, bodies.size() + 1);
     return rec;
   }
   std::unique_ptr<BodyRecord> rec = std::move(_spareBodies.back());
