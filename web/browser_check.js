@@ -28,7 +28,19 @@ const { chromium } = require(path.join(__dirname, '..', 'build', 'web-deps', 'no
 // Frame 1 is the first frame; the menu is up well before frame 250 (the
 // desktop checks tap there too). X Y are pixels from the bottom-left.
 const tapPlay = '250 down 270 150\n252 up 270 150\n';
-const kStepMs = 180000;  // bound on any one step (a slow machine, SwiftShader)
+// Bounds of a step. Chromium draws WebGL2 on the CPU, so the page runs far
+// slower on a small or busy machine; a step is bounded by the page's
+// progress rather than by one fixed time. It fails when the page draws no
+// frame for kStallMs (a hang: 180 s with 8 or more cores, 180 x 8 / cores
+// below, 720 s on 2; QUORVEL_WEB_STEP_SECONDS sets it), when the awaited
+// line has not come within kStepFrames animation frames (a fault: each comes
+// within a few hundred), or after kStepMs in all. Page loads and screenshots
+// are bounded by kStallMs.
+const os = require('os');
+const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+const kStallMs = 1000 * (Number(process.env.QUORVEL_WEB_STEP_SECONDS) || 180 * Math.max(1, 8 / cores));
+const kStepFrames = 6000;
+const kStepMs = Math.max(1800 * 1000, 2 * kStallMs);
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 function serve(root) {
@@ -56,6 +68,7 @@ function chromiumPath() {
 // Console lines of the page, and waiting for one that matches.
 class Console {
   constructor(page) {
+    this.page = page;
     this.lines = [];
     this.waiters = [];
     page.on('console', (m) => this.add(m.text()));
@@ -67,16 +80,40 @@ class Console {
     for (const w of this.waiters.slice()) if (w.re.test(text)) { w.done(text); }
   }
   clear() { this.lines = []; }
+  // Animation frames the current document has drawn (0 while it loads).
+  frames() {
+    return this.page.evaluate(() => window.__checkFrames || 0).catch(() => 0);
+  }
   wait(re, what) {
     const seen = this.lines.find((l) => re.test(l.text));
     if (seen) return Promise.resolve(seen.text);
     return new Promise((resolve, reject) => {
-      const w = { re, done: (t) => { clearTimeout(w.timer); this.waiters.splice(this.waiters.indexOf(w), 1); resolve(t); } };
-      w.timer = setTimeout(() => {
-        this.waiters.splice(this.waiters.indexOf(w), 1);
+      const start = Date.now();
+      let last = 0, drawn = 0, progressAt = start, busy = false;
+      const w = { re };
+      const finish = () => { clearInterval(w.timer); this.waiters.splice(this.waiters.indexOf(w), 1); };
+      w.done = (t) => { finish(); resolve(t); };
+      const fail = (why) => {
+        finish();
         const tail = this.lines.slice(-15).map((l) => '    ' + l.text).join('\n');
-        reject(new Error('no ' + what + ' within ' + kStepMs / 1000 + ' s; last console lines:\n' + tail));
-      }, kStepMs);
+        reject(new Error('no ' + what + ' ' + why + '; last console lines:\n' + tail));
+      };
+      w.timer = setInterval(async () => {
+        if (busy) return;
+        busy = true;
+        const now = await this.frames();
+        busy = false;
+        if (!this.waiters.includes(w)) return;
+        const t = Date.now();
+        if (now !== last) {
+          drawn += now > last ? now - last : now;  // a reload starts again at 0
+          last = now;
+          progressAt = t;
+        }
+        if (drawn > kStepFrames) fail('within ' + kStepFrames + ' frames');
+        else if (t - progressAt > kStallMs) fail('and no frame drawn for ' + kStallMs / 1000 + ' s');
+        else if (t - start > kStepMs) fail('within ' + kStepMs / 1000 + ' s');
+      }, 500);
       this.waiters.push(w);
     });
   }
@@ -95,7 +132,17 @@ function frameTime(page, count) {
   }), count);
 }
 
+// One line per step, with the seconds it took (to compare with the bound).
+let stepStart = Date.now();
+function step(text) {
+  const now = Date.now();
+  console.log(text + ' (' + ((now - stepStart) / 1000).toFixed(1) + ' s)');
+  stepStart = now;
+}
+
 async function main() {
+  console.log('step bounds: no frame for ' + kStallMs / 1000 + ' s (' + cores + ' cores), ' + kStepFrames +
+              ' frames, ' + kStepMs / 1000 + ' s');
   fs.mkdirSync(shotDir, { recursive: true });
   const server = await serve(pageDir);
   const base = 'http://127.0.0.1:' + server.address().port + '/index.html';
@@ -106,27 +153,34 @@ async function main() {
   let failed = null;
   try {
     const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+    // Counts the animation frames of every document the page loads.
+    await context.addInitScript(() => {
+      window.__checkFrames = 0;
+      const tick = () => { window.__checkFrames++; requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
     const page = await context.newPage();
-    page.setDefaultTimeout(kStepMs);
+    page.setDefaultTimeout(kStallMs);
     const log = new Console(page);
     const level = /^trace: level (\d+) id /;
 
     // 1. The menu comes up (no input: it stays up for the picture and the
     //    frame times); then a tap on PLAY starts the gameplay.
     const started = Date.now();
+    stepStart = started;
     await page.goto(base + '?trace=1');
     await log.wait(/^trace: GameState \w+ -> Menu/, 'menu');
     const firstFrameMs = Date.now() - started;
-    console.log('menu: up');
+    step('menu: up');
     await page.waitForTimeout(1000);
     await page.screenshot({ path: path.join(shotDir, 'menu.png') });
     const menuFrame = figures ? await frameTime(page, 20) : 0;
     log.clear();
     await page.goto(base + '?trace=1&input=' + encodeURIComponent(tapPlay));
     await log.wait(/^trace: GameState Menu -> Gameplay/, 'Menu -> Gameplay after the tap');
-    console.log('tap: trace: GameState Menu -> Gameplay');
+    step('tap: trace: GameState Menu -> Gameplay');
     const first = Number(level.exec(await log.wait(level, 'level line'))[1]);
-    console.log('level: ' + first);
+    step('level: ' + first);
     await page.waitForTimeout(1500);
     const levelFrame = figures ? await frameTime(page, 20) : 0;
     await page.screenshot({ path: path.join(shotDir, 'gameplay.png') });
@@ -136,7 +190,7 @@ async function main() {
     await page.goto(base + '?trace=1&seed=1&autoplay=1');
     await log.wait(/^trace: level finished /, 'a finished level');
     await log.wait(/^storage: flushed/, 'a flush of the browser storage');
-    console.log('autoplay: level ' + first + ' finished, storage flushed');
+    step('autoplay: level ' + first + ' finished, storage flushed');
 
     // 3. After a reload (a new page of the same origin) the next level is the one played.
     log.clear();
@@ -144,7 +198,7 @@ async function main() {
     const kept = Number(level.exec(await log.wait(level, 'level line after the reload'))[1]);
     if (log.lines.some((l) => /keeps no storage/.test(l.text))) throw new Error('the page says it has no storage');
     if (kept !== first + 1) throw new Error('after the reload the level is ' + kept + ', not ' + (first + 1));
-    console.log('reload: level ' + kept + ' kept');
+    step('reload: level ' + kept + ' kept');
     if (figures) {
       console.log('figures: first frame (menu up) ' + firstFrameMs + ' ms; frame time menu ' + menuFrame.toFixed(1) +
                   ' ms, level ' + levelFrame.toFixed(1) + ' ms');
