@@ -25,6 +25,8 @@ namespace {
 
 using P = PrimitiveType;
 
+constexpr float kPinDeckHeight = 1.12f;  // metres, the top of the shipped lanes' end board (lane 0.62 + board 0.5)
+
 std::shared_ptr<Material> Paint(const char* hex, const char* shader = "Quorvel/Lit") {
   std::shared_ptr<Material> material = Material::Create(shader);
   if (!material) return material;
@@ -139,10 +141,12 @@ void Cabinet(const Kit& kit, Vector3 at, float yaw, const char* screen, const ch
   Kit::Part(t, P::Cube, {0, 0.85f, 0.38f}, {0.7f, 0.05f, 0.2f}, Paint("#2A2340"));
 }
 
-void Pin(const Kit& kit, Vector3 at) {
+// A bowling pin `size` times the standard 0.6 m.
+void Pin(const Kit& kit, Vector3 at, float size) {
   const auto white = Paint("#F8F8F8");
   const auto red = Paint("#D8343C");
   Transform& t = kit.Group("Pin", at);
+  t.SetLocalScale(Vector3(size));
   Kit::Part(t, P::Sphere, {0, 0.22f, 0}, {0.22f, 0.4f, 0.22f}, white);
   Kit::Part(t, P::Sphere, {0, 0.5f, 0}, {0.12f, 0.2f, 0.12f}, white);
   Kit::Part(t, P::Cylinder, {0, 0.4f, 0}, {0.135f, 0.02f, 0.135f}, red);
@@ -228,8 +232,12 @@ void CanRollScenery::Build() {
         Cabinet(kit, {side + 1.2f, 0, z + 1.1f}, -90, neon[(i + 1) % 3], "#A03F7A");
       }
       kit.Flat(P::Cube, {0, 2.0f, z1 + 3.0f}, {14, 4.0f, 0.2f}, Paint("#9C8AE0"));
+      // The pins stand on a deck as high as the top of the lane's end board
+      // (kPinDeckHeight), so they show over it from the thrower's camera on.
+      kit.Flat(P::Cube, {0, kPinDeckHeight * 0.5f, z1 + 1.65f}, {3.6f, kPinDeckHeight, 2.5f}, Paint("#2A2152"));
+      kit.Flat(P::Cube, {0, kPinDeckHeight + 0.01f, z1 + 0.42f}, {3.6f, 0.03f, 0.05f}, Glow(neon[1]));
       for (int k = 0; k < 4; ++k)
-        for (int j = 0; j <= k; ++j) Pin(kit, {(j - k * 0.5f) * 0.45f, 0, z1 + 1.2f + k * 0.4f});
+        for (int j = 0; j <= k; ++j) Pin(kit, {(j - k * 0.5f) * 0.55f, kPinDeckHeight, z1 + 0.85f + k * 0.5f}, 1.35f);
       kit.Flat(P::Cube, {0, 2.6f, z1 + 2.88f}, {4.0f, 0.5f, 0.02f}, Glow("#FF4FD8"));
       for (float z = z0 + 2.0f; z < z1 + 2.0f; z += 4.0f)
         kit.Flat(P::Cylinder, {0, 0.01f, z}, {3.0f, 0.004f, 3.0f}, Haze("#4FE3FF22"));

@@ -10,7 +10,8 @@
 // +z from laneStart to laneEnd, laneHalfWidth to each side. Themes:
 //   Park    grass, trees, bushes and park lamps, a hedge at the end
 //   Diner   a chequered floor, a wall of windows, stools, hanging lamps
-//   Alley   a dark floor with neon strips, arcade cabinets, bowling pins
+//   Alley   a dark floor with neon strips, arcade cabinets, bowling pins on
+//           a deck beyond the lane's end, as high as its end board
 //   Beach   sand, the sea on one side, palms and parasols
 // Built once (a copy whose scenery is built keeps it). Main thread only.
 

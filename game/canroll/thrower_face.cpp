@@ -172,6 +172,28 @@ void ThrowerFace::Build() {
   }
   Part(face, "Sweat", PrimitiveType::Sphere, at(0.78f, 0.45f, 0.05f), Vector3(0.12f * u, 0.18f * u, 0.1f * u),
        Paint({0.55f, 0.82f, 0.98f, 1}));
+  {
+    // The cake that hits the face: icing over the nose and mouth, cream, crumbs
+    // and the cherry, grown from nothing by the face's CakeFace clip.
+    const Vector3 hit = at(0.08f, -0.2f);
+    Transform& smear = Group(face, "Smear");
+    smear.SetLocalPosition(hit);
+    smear.SetLocalScale(Vector3(0));
+    const auto icing = Paint({0.96f, 0.58f, 0.72f, 1});
+    const auto cream = Paint({1.0f, 0.97f, 0.93f, 1});
+    const auto sponge = Paint({0.96f, 0.80f, 0.55f, 1});
+    auto blob = [&](const char* part, float fx, float fy, float out, Vector3 size, const std::shared_ptr<Material>& m) {
+      Part(smear, part, PrimitiveType::Sphere, at(fx, fy, out) - hit, size * u, m, facing(c.x + fx * u, c.y + fy * r.y));
+    };
+    blob("Icing", 0.08f, -0.2f, 0.02f, {1.15f, 0.85f, 0.3f}, icing);
+    blob("Drip", -0.1f, -0.62f, 0.0f, {0.2f, 0.42f, 0.12f}, icing);
+    blob("Cream", -0.28f, -0.34f, 0.14f, {0.42f, 0.34f, 0.22f}, cream);
+    blob("Cream", 0.42f, 0.02f, 0.12f, {0.36f, 0.3f, 0.2f}, cream);
+    blob("Cream", 0.1f, 0.18f, 0.1f, {0.3f, 0.22f, 0.16f}, cream);
+    blob("Crumb", -0.42f, -0.02f, 0.1f, {0.16f, 0.13f, 0.12f}, sponge);
+    blob("Crumb", 0.5f, -0.42f, 0.06f, {0.14f, 0.12f, 0.1f}, sponge);
+    blob("Cherry", 0.16f, -0.08f, 0.3f, {0.22f, 0.22f, 0.22f}, Paint({0.85f, 0.12f, 0.20f, 1}));
+  }
   // Hair: a cap over the crown and the back of the head, a fringe in front.
   Part(face, "Hair", PrimitiveType::Sphere, c + Vector3(0, 0.16f * r.y, -0.1f * r.z),
        Vector3(2.08f * r.x, 1.8f * r.y, 2.0f * r.z), hair);

@@ -21,7 +21,8 @@
 // thrower whose face is built keeps it):
 //   Face/LeftEye, Face/RightEye, Face/LeftBrow, Face/RightBrow,
 //   Face/Smile, Face/Pressed, Face/O, Face/Grin, Face/Frown (mouths, one shown),
-//   Face/Sweat, Face/Hair
+//   Face/Sweat, Face/Hair, Face/Smear (the cake on the face: built at
+//   scale 0; the cake reward's face clip grows it when the cake lands)
 // Main thread only.
 
 #include <cstdint>

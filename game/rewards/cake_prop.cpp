@@ -32,11 +32,19 @@ std::shared_ptr<AnimatorController> SquashController(Vector3 scale) {
 std::shared_ptr<AnimatorController> FlightController(Vector3 from, Vector3 to, Vector3 scale, float time,
                                                      float arc) {
   const float t = std::max(time, 0.05f);
-  const Vector3 mid = (from + to) * 0.5f + Vector3(0, arc, 0);
+  // A thrown arc: steady across, a parabola up and down (the keys' tangents
+  // make the cubic pieces exactly that), so the cake hits the face at speed.
+  auto across = [t](float a, float b) {
+    const float v = (b - a) / t;
+    return AnimationCurve({{0, a, v, v}, {t, b, v, v}});
+  };
+  const float rise = to.y - from.y;
+  const float vStart = (rise + 4 * arc) / t, vMid = rise / t, vEnd = (rise - 4 * arc) / t;
+  const AnimationCurve up({{0, from.y, vStart, vStart},
+                           {t * 0.5f, (from.y + to.y) * 0.5f + arc, vMid, vMid},
+                           {t, to.y, vEnd, vEnd}});
   auto clip = std::make_shared<AnimationClip>("Fly");
-  clip->SetPositionCurves("", AnimationCurve({{0, from.x}, {t * 0.5f, mid.x}, {t, to.x}}),
-                          AnimationCurve({{0, from.y}, {t * 0.5f, mid.y}, {t, to.y}}),
-                          AnimationCurve({{0, from.z}, {t * 0.5f, mid.z}, {t, to.z}}));
+  clip->SetPositionCurves("", across(from.x, to.x), up, across(from.z, to.z));
   clip->SetCurve("", ClipProperty::EulerY, AnimationCurve::Linear(0, 0, t, 300));
   auto shrink = [t](float s) { return AnimationCurve({{0, s}, {t * 0.9f, s}, {t + 0.08f, 0}}); };
   clip->SetScaleCurves("", shrink(scale.x), shrink(scale.y), shrink(scale.z));

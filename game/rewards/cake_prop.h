@@ -5,9 +5,10 @@
 //   * the reward's cakeStaticAnimator gets "Squash": the placed cake
 //     squashes and wobbles back, once, from the moment it is enabled;
 //   * the reward's cakeAnimator (the flying cake, inactive until the show)
-//     gets "Rest" and "Fly", entered on the trigger "Cake": an arc from
+//     gets "Rest" and "Fly", entered on the trigger "Cake": a thrown arc from
 //     where it rests to just in front of faceTarget in flightTime seconds
-//     (game time, so it flies in the show's slow motion), spinning, and
+//     (game time, so it flies in the show's slow motion; steady across, a
+//     parabola up and down, so it hits at speed), spinning, and
 //     shrinking into the face at the end.
 // The flight is aimed at where faceTarget stands on that first frame.
 
