@@ -37,8 +37,6 @@ void CanRollThrower::Awake() {
     animation->playAutomatically = false;
     if (auto* clip = LoadAsset<AnimationClipAsset>(*this, faceClip, "AnimationClip"))
       animation->SetClip(clip->clip());
-    // Bound to the face now: its first play (a reaction) allocates nothing.
-    animation->Prepare();
   }
 }
 
