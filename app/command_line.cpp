@@ -38,6 +38,8 @@ std::string Usage() {
          "  --check-data [DIR]    load every data file of the assets (or DIR), print every error;\n"
          "                        exit 0 when all load, 1 otherwise\n"
          "  --list-types          print every type and field a data file can use (Markdown)\n"
+         "  --list-types --missing-units  print the numeric fields that register no unit;\n"
+         "                        exit 0 when there is none, 1 otherwise\n"
          "  --record FILE.mp4     write every frame and the recording's sound track to an MP4 video\n"
          "  --save-input FILE     write this session's input as an input script\n"
          "  --recording-settings FILE  start the advertising-video recording mode with that settings asset\n"
@@ -92,6 +94,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.logFile) || o.logFile.empty()) return fail("--log-file needs a file");
     } else if (a == "--list-types") {
       o.listTypes = true;
+    } else if (a == "--missing-units") {
+      o.missingUnits = true;
     } else if (a == "--check-data") {
       o.checkData = true;
       if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') o.checkDataDir = args[++i];
@@ -117,6 +121,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (!o.record.empty() && !o.headless)
     return fail("--record renders at the fixed frame time: use it with --headless");
+  if (o.missingUnits && !o.listTypes) return fail("--missing-units goes with --list-types");
   return ParseResult{o, {}};
 }
 

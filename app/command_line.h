@@ -25,6 +25,7 @@ struct Options {
   bool checkData = false;     // --check-data [DIR]: load every data file, print every error, exit
   std::string checkDataDir;   // empty: the assets folder
   bool listTypes = false;     // --list-types: print the catalogue of reflected types, exit
+  bool missingUnits = false;  // --list-types --missing-units: print the numeric fields without a unit
   bool stats = false;         // print FrameStats' line at exit
   int windowWidth = 540, windowHeight = 960;
   std::string record;             // MP4 file every frame (and the recording's sound track) goes to

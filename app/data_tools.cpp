@@ -46,4 +46,11 @@ int ListTypes() {
   return 0;
 }
 
+int ListMissingUnits() {
+  const std::vector<std::string> missing = engine::FieldsMissingUnits();
+  for (const std::string& field : missing) std::printf("%s\n", field.c_str());
+  std::printf("missing-units: %zu fields\n", missing.size());
+  return missing.empty() ? 0 : 1;
+}
+
 }  // namespace app

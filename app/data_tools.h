@@ -14,4 +14,9 @@ int CheckData(const std::string& dir);
 // (TypeCatalogue); 0.
 int ListTypes();
 
+// Prints the catalogue's numeric fields that register no unit, one a line
+// ("Type.field (type)"), and a summary line ("missing-units: 3 fields");
+// 0 when there is none, 1 otherwise.
+int ListMissingUnits();
+
 }  // namespace app

@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
   engine::Debug::SetTraceEnabled(options.trace);
   engine::Random::InitState(options.seed);
   if (options.checkData) return app::CheckData(options.checkDataDir);
-  if (options.listTypes) return app::ListTypes();
+  if (options.listTypes) return options.missingUnits ? app::ListMissingUnits() : app::ListTypes();
   engine::Application::SetHeadless(options.headless);
 #ifdef __EMSCRIPTEN__
   setenv("QUORVEL_ASSETS", "/assets", 1);  // where the page's data file is mounted

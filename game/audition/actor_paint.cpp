@@ -3,4 +3,7 @@
 #include "platform/reflect/type_builder.h"
 
 QUORVEL_ENUM(ActorPaint::Role, "ActorPaint.Role", Outfit, Skin, Hat);
-QUORVEL_TYPE(ActorPaint, "ActorPaint") { QUORVEL_FIELDS(type, role, shade); }
+QUORVEL_TYPE(ActorPaint, "ActorPaint") {
+  QUORVEL_FIELDS(type, role, shade);
+  type.UnitOf("shade", "x");
+}

@@ -6,6 +6,8 @@ QUORVEL_ENUM(Answer::AnswerType, "Answer.AnswerType", Positive, Negative, Succes
 
 QUORVEL_TYPE(Answer, "Answer") {
   QUORVEL_FIELDS(type, answerType, answer, finishTime, nextQuestionID, delayedCalls, onSelectEvent);
+  type.UnitOf("finishTime", "s (real time)");
+  type.UnitOf("nextQuestionID", "id");
 }
 
 const char* AnswerTypeName(Answer::AnswerType type) {

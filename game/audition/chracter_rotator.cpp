@@ -8,7 +8,10 @@
 
 using Quorvel::Utility::GenericUtilities::InputHandler;
 
-QUORVEL_TYPE(ChracterRotator, "ChracterRotator") { QUORVEL_FIELDS(type, rotateSpeed); }
+QUORVEL_TYPE(ChracterRotator, "ChracterRotator") {
+  QUORVEL_FIELDS(type, rotateSpeed);
+  type.UnitOf("rotateSpeed", "deg/screen px");
+}
 
 void ChracterRotator::Awake() { _playerMask = engine::LayerMask::GetMask({"Player"}); }
 

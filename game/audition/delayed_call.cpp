@@ -2,4 +2,7 @@
 
 #include "platform/reflect/type_builder.h"
 
-QUORVEL_TYPE(DelayedCall, "DelayedCall") { QUORVEL_FIELDS(type, delay, action); }
+QUORVEL_TYPE(DelayedCall, "DelayedCall") {
+  QUORVEL_FIELDS(type, delay, action);
+  type.UnitOf("delay", "s (real time)");
+}

@@ -64,4 +64,5 @@ void CanController::FindReward() {
 QUORVEL_TYPE(CanController, "CanController") {
   QUORVEL_FIELDS(type, checkSpeed, extraSpeed);
   type.Method("SlowDown", &CanController::SlowDown);
+  type.UnitOf("extraSpeed", "x");
 }

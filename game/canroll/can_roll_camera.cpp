@@ -63,5 +63,5 @@ QUORVEL_TYPE(CanRollCamera, "CanRollCamera") {
   QUORVEL_REQUIRED_FIELDS(type, hand);
   QUORVEL_FIELDS(type, followOffset, lookAhead, followSharpness, reactionCamera, reactionRect, reactionFrame, frameWidth);
   type.UnitOf("followOffset", "m").UnitOf("lookAhead", "m").UnitOf("followSharpness", "1/s");
-  type.UnitOf("reactionRect", "screen").UnitOf("frameWidth", "screen width");
+  type.UnitOf("reactionRect", "0..1").UnitOf("frameWidth", "0..1");
 }

@@ -40,5 +40,5 @@ const CanRollDifficulty& CanRollDifficulty::Defaults() {
 
 QUORVEL_TYPE(CanRollDifficulty, "CanRollDifficulty") {
   QUORVEL_FIELDS(type, pinLoopDuration, winAreaWidth, winAreaCentre, randomAreaPosition);
-  type.UnitOf("pinLoopDuration", "s").UnitOf("winAreaWidth", "bar width").UnitOf("winAreaCentre", "bar width");
+  type.UnitOf("pinLoopDuration", "s").UnitOf("winAreaWidth", "0..1").UnitOf("winAreaCentre", "0..1");
 }

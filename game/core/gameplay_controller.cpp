@@ -166,4 +166,5 @@ QUORVEL_TYPE(GameplayController, "GameplayController") {
   type.Method("StartGameplay", &GameplayController::StartGameplay)
       .Method("PrepareNewLevel", &GameplayController::PrepareNewLevel)
       .Method("RetryGameplay", &GameplayController::RetryGameplay);
+  type.UnitOf("testLevelID", "id");
 }

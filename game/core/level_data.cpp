@@ -2,4 +2,7 @@
 
 #include "platform/reflect/type_builder.h"
 
-QUORVEL_TYPE(LevelData, "LevelData") { QUORVEL_FIELDS(type, levelID, level); }
+QUORVEL_TYPE(LevelData, "LevelData") {
+  QUORVEL_FIELDS(type, levelID, level);
+  type.UnitOf("levelID", "id");
+}

@@ -64,4 +64,5 @@ QUORVEL_TYPE(ObjectPool, "ObjectPool") {
   QUORVEL_FIELDS(type, poolType, poolSize);
   QUORVEL_REQUIRED_FIELDS(type, poolObject);
   QUORVEL_FIELDS(type, poolParent);
+  type.UnitOf("poolSize", "count");
 }

@@ -127,4 +127,6 @@ void LegCharacter::Awake() {
 QUORVEL_TYPE(LegCharacter, "LegCharacter") {
   QUORVEL_FIELDS(type, height, shirtColor, skinColor, trousersColor, shoeColor, hairColor, footRadius, face,
                  handProp, rig, controller, faceClip);
+  type.UnitOf("height", "m");
+  type.UnitOf("footRadius", "m");
 }

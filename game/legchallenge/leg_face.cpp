@@ -217,5 +217,5 @@ void LegFace::LateUpdate() {
 QUORVEL_TYPE(LegFace, "LegFace") {
   QUORVEL_REQUIRED_FIELDS(type, face);
   QUORVEL_FIELDS(type, blendTime, tenseTime, height, lookYaw);
-  type.UnitOf("blendTime", "s").UnitOf("tenseTime", "s").UnitOf("height", "m").UnitOf("lookYaw", "degrees");
+  type.UnitOf("blendTime", "s").UnitOf("tenseTime", "s").UnitOf("height", "m").UnitOf("lookYaw", "deg");
 }

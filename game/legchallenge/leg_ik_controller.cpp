@@ -231,5 +231,5 @@ QUORVEL_TYPE(LegIKController, "LegIKController") {
   // Filled from the rig (LegCharacter) when a file leaves them out.
   QUORVEL_FIELDS(type, legTransform, footController, loopDuration, rotationSpeed, moveSpeed);
   type.Method("ReleaseLegs", &LegIKController::ReleaseLegs).Method("Activate", &LegIKController::Activate);
-  type.UnitOf("loopDuration", "s").UnitOf("rotationSpeed", "degrees per physics step").UnitOf("moveSpeed", "m per physics step");
+  type.UnitOf("loopDuration", "s").UnitOf("rotationSpeed", "deg/step").UnitOf("moveSpeed", "m/step");
 }

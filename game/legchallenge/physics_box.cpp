@@ -21,4 +21,8 @@ void PhysicsBox::Awake() {
   box.isTrigger = isTrigger;
 }
 
-QUORVEL_TYPE(PhysicsBox, "PhysicsBox") { QUORVEL_FIELDS(type, size, center, isTrigger, kinematicBody); }
+QUORVEL_TYPE(PhysicsBox, "PhysicsBox") {
+  QUORVEL_FIELDS(type, size, center, isTrigger, kinematicBody);
+  type.UnitOf("size", "m");
+  type.UnitOf("center", "m");
+}

@@ -98,5 +98,5 @@ void Staircase::Awake() {
 
 QUORVEL_TYPE(Staircase, "Staircase") {
   QUORVEL_FIELDS(type, treadColor, riserColor, carpetColor, railColor, carpetWidth, nosing, railSide, railHeight);
-  type.UnitOf("carpetWidth", "m").UnitOf("nosing", "m").UnitOf("railSide", "side").UnitOf("railHeight", "m");
+  type.UnitOf("carpetWidth", "m").UnitOf("nosing", "m").UnitOf("railSide", "-1, 0, 1").UnitOf("railHeight", "m");
 }

@@ -118,4 +118,5 @@ void CakeModel::Awake() {
 QUORVEL_TYPE(CakeModel, "CakeModel") {
   QUORVEL_FIELDS(type, radius, height, layers, slice, plate, candle, spongeColor, creamColor, icingColor, berryColor);
   type.UnitOf("radius", "m").UnitOf("height", "m");
+  type.UnitOf("layers", "count");
 }

@@ -142,4 +142,7 @@ void CashModel::Awake() {
 QUORVEL_TYPE(CashModel, "CashModel") {
   QUORVEL_FIELDS(type, bundles, looseNotes, coins, noteLength, bundleHeight, bandColor);
   type.UnitOf("noteLength", "m").UnitOf("bundleHeight", "m");
+  type.UnitOf("bundles", "count");
+  type.UnitOf("looseNotes", "count");
+  type.UnitOf("coins", "count");
 }

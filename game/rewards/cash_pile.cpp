@@ -36,4 +36,7 @@ void CashPile::Start() {
   pile->SetController(controller);
 }
 
-QUORVEL_TYPE(CashPile, "CashPile") { QUORVEL_FIELDS(type, bounceTime); }
+QUORVEL_TYPE(CashPile, "CashPile") {
+  QUORVEL_FIELDS(type, bounceTime);
+  type.UnitOf("bounceTime", "s");
+}

@@ -72,5 +72,5 @@ void SnackModel::Awake() {
 
 QUORVEL_TYPE(SnackModel, "SnackModel") {
   QUORVEL_FIELDS(type, kind, size, color, labelColor);
-  type.UnitOf("size", "factor");
+  type.UnitOf("size", "x");
 }

@@ -135,4 +135,5 @@ QUORVEL_TYPE(CoinController, "CoinController") {
   QUORVEL_FIELDS(type, coinText, coinAnimator, defaultCoin, moveTime, scaleTime);
   type.Method("CreateCoin", &CoinController::CreateCoin);
   type.UnitOf("moveTime", "s").UnitOf("scaleTime", "s");
+  type.UnitOf("defaultCoin", "count");
 }

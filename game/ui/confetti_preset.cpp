@@ -16,4 +16,10 @@ void ConfettiPreset::Awake() {
   engine::ConfigureConfetti(*system, options);
 }
 
-QUORVEL_TYPE(ConfettiPreset, "ConfettiPreset") { QUORVEL_FIELDS(type, pieceSize, fallSpeed, rate, burst); }
+QUORVEL_TYPE(ConfettiPreset, "ConfettiPreset") {
+  QUORVEL_FIELDS(type, pieceSize, fallSpeed, rate, burst);
+  type.UnitOf("pieceSize", "px");
+  type.UnitOf("fallSpeed", "px/s");
+  type.UnitOf("rate", "1/s");
+  type.UnitOf("burst", "count");
+}

@@ -36,4 +36,6 @@ QUORVEL_TYPE(LoadingPanel, "LoadingPanel") {
   type.Base<UIPanel>();
   QUORVEL_FIELDS(type, loadingDuration, extendedDuration);
   type.Method("ExtendLoading", &LoadingPanel::ExtendLoading);
+  type.UnitOf("loadingDuration", "s");
+  type.UnitOf("extendedDuration", "s");
 }

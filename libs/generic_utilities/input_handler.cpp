@@ -29,6 +29,12 @@ QUORVEL_TYPE(InputHandler, "Quorvel.Utility.GenericUtilities.InputHandler") {
   QUORVEL_FIELDS(type, distanceType, swipeThresholdInches, swipeThresholdPixels, isActiveJoystickVisual,
                  isFloatingJoystickCenterPoint, joystickDragThresholdInches, joystickMaxDistanceInches,
                  joystickDragThresholdPixels, joystickMaxDistancePixels);
+  type.UnitOf("swipeThresholdInches", "in/s");
+  type.UnitOf("swipeThresholdPixels", "screen px/s");
+  type.UnitOf("joystickDragThresholdInches", "in");
+  type.UnitOf("joystickMaxDistanceInches", "in");
+  type.UnitOf("joystickDragThresholdPixels", "screen px");
+  type.UnitOf("joystickMaxDistancePixels", "screen px");
 }
 
 namespace {

@@ -108,6 +108,10 @@ QUORVEL_TYPE(AccuracyMechanicWidget, "Quorvel.UI.Widgets.AccuracyMechanicWidget"
   type.Method("SetCorrectAreaPosition", &AccuracyMechanicWidget::SetCorrectAreaPosition)
       .Method("SetRandomCorrectAreaPosition", &AccuracyMechanicWidget::SetRandomCorrectAreaPosition)
       .Method("UpdateGradientColorImage", &AccuracyMechanicWidget::UpdateGradientColorImage);
+  type.UnitOf("correctAreaPosition", "0..1");
+  type.UnitOf("correctAreaWidth", "0..1");
+  type.UnitOf("correctAreaSolidifyFactor", "0..1");
+  type.UnitOf("pinLoopDuration", "s");
 }
 
 }  // namespace Quorvel::UI::Widgets

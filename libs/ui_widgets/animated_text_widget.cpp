@@ -71,6 +71,9 @@ void AnimatedTextWidget::Update() {
 QUORVEL_TYPE(AnimatedTextWidget, "Quorvel.UI.Widgets.AnimatedTextWidget") {
   QUORVEL_FIELDS(type, timePerCharacter, startDelay, endDelay, loop, startOnEnable);
   type.Method("StartAnimation", &AnimatedTextWidget::StartAnimation);
+  type.UnitOf("timePerCharacter", "s");
+  type.UnitOf("startDelay", "s");
+  type.UnitOf("endDelay", "s");
 }
 
 }  // namespace Quorvel::UI::Widgets

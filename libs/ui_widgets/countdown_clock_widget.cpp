@@ -73,6 +73,7 @@ QUORVEL_TYPE(CountdownClockWidget, "Quorvel.UI.Widgets.CountdownClockWidget") {
   type.Property("IsCountdownActive", &CountdownClockWidget::IsCountdownActive)
       .Property("TimeLeft", &CountdownClockWidget::TimeLeft)
       .Method("StartCountdown", &CountdownClockWidget::StartCountdown);
+  type.UnitOf("warningDuration", "s");
 }
 
 }  // namespace Quorvel::UI::Widgets

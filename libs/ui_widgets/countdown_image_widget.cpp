@@ -67,6 +67,10 @@ QUORVEL_TYPE(CountdownImageWidget, "Quorvel.UI.Widgets.CountdownImageWidget") {
   QUORVEL_FIELDS(type, numberSprites, finalSprite, endScale, endAlpha, numberDuration, finalSpriteDuration);
   type.Property("IsCountdownActive", &CountdownImageWidget::IsCountdownActive)
       .Method("StartCountdown", &CountdownImageWidget::StartCountdown);
+  type.UnitOf("endScale", "x");
+  type.UnitOf("endAlpha", "0..1");
+  type.UnitOf("numberDuration", "s");
+  type.UnitOf("finalSpriteDuration", "s");
 }
 
 }  // namespace Quorvel::UI::Widgets

@@ -97,6 +97,8 @@ QUORVEL_TYPE(CountdownTextWidget, "Quorvel.UI.Widgets.CountdownTextWidget") {
   type.Property("IsCountdownActive", &CountdownTextWidget::IsCountdownActive)
       .Property("TimeLeft", &CountdownTextWidget::TimeLeft)
       .Method("StartCountdown", &CountdownTextWidget::StartCountdown);
+  type.UnitOf("warningDuration", "s");
+  type.UnitOf("warningScale", "x");
 }
 
 }  // namespace Quorvel::UI::Widgets

@@ -172,6 +172,16 @@ QUORVEL_TYPE(CurrencyHudWidget, "Quorvel.UI.Widgets.CurrencyHudWidget") {
                  maxParticleSpeed, iconPopSpeed, iconPopScale, textIncreaseDuration);
   type.Property("CurrencyAmount", &CurrencyHudWidget::CurrencyAmount)
       .Method("SetCurrencyAmount", &CurrencyHudWidget::SetCurrencyAmount);
+  type.UnitOf("groupParticleCount", "count");
+  type.UnitOf("particleScale", "x");
+  type.UnitOf("particleBurstStartSpeed", "px/s");
+  type.UnitOf("particleBurstBrakeLerp", "1/s");
+  type.UnitOf("particleBurstDuration", "s");
+  type.UnitOf("particleMoveAcceleration", "px/s per frame");
+  type.UnitOf("maxParticleSpeed", "px/s");
+  type.UnitOf("iconPopSpeed", "1/s");
+  type.UnitOf("iconPopScale", "x");
+  type.UnitOf("textIncreaseDuration", "s");
 }
 
 }  // namespace Quorvel::UI::Widgets

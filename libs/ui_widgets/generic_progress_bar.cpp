@@ -66,6 +66,7 @@ QUORVEL_TYPE(GenericProgressBar, "Quorvel.UI.Widgets.GenericProgressBar") {
   QUORVEL_FIELDS(type, fillImage, progressText, useDynamicColoring, startDynamicColor, endDynamicColor, useTimedFill,
                  timedFillSpeed);
   type.Property("FillAmount", &GenericProgressBar::FillAmount);
+  type.UnitOf("timedFillSpeed", "1/s");
 }
 
 }  // namespace Quorvel::UI::Widgets

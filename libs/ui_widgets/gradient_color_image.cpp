@@ -107,6 +107,9 @@ QUORVEL_TYPE(GradientColorImage, "Quorvel.UI.Widgets.GradientColorImage") {
   type.Base<UIImage>();
   QUORVEL_FIELDS(type, backColor, foreColor, foreColorPosition, foreColorWidth, foreColorSolidifyFactor);
   type.Method("UpdateGradientMaterial", &GradientColorImage::UpdateGradientMaterial);
+  type.UnitOf("foreColorPosition", "0..1");
+  type.UnitOf("foreColorWidth", "0..1");
+  type.UnitOf("foreColorSolidifyFactor", "0..1");
 }
 
 }  // namespace Quorvel::UI::Widgets

@@ -41,6 +41,8 @@ QUORVEL_TYPE(ImageSequenceWidget, "Quorvel.UI.Widgets.ImageSequenceWidget") {
   type.Property("IsPlaying", &ImageSequenceWidget::IsPlaying)
       .Method("Play", &ImageSequenceWidget::Play)
       .Method("Stop", &ImageSequenceWidget::Stop);
+  type.UnitOf("framesPerSecond", "1/s (real time)");
+  type.UnitOf("sequenceTimeScale", "x");
 }
 
 }  // namespace Quorvel::UI::Widgets

@@ -47,6 +47,8 @@ void JapaneseSunPop::Update() {
 QUORVEL_TYPE(JapaneseSunPop, "Quorvel.UI.Widgets.JapaneseSunPop") {
   QUORVEL_FIELDS(type, parentCanvasGroup, sunImages, playPopOnEnable, popDuration, turnSpeed);
   type.Method("PlayPop", &JapaneseSunPop::PlayPop);
+  type.UnitOf("popDuration", "s");
+  type.UnitOf("turnSpeed", "deg/s");
 }
 
 }  // namespace Quorvel::UI::Widgets

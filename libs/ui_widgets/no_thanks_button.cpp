@@ -44,6 +44,8 @@ void NoThanksButton::Update() {
 QUORVEL_TYPE(NoThanksButton, "Quorvel.UI.Widgets.NoThanksButton") {
   QUORVEL_FIELDS(type, parentCanvasGroup, playFadeInOnEnable, fadeInDelay, fadeInDuration);
   type.Method("PlayFadeIn", &NoThanksButton::PlayFadeIn);
+  type.UnitOf("fadeInDelay", "s");
+  type.UnitOf("fadeInDuration", "s");
 }
 
 }  // namespace Quorvel::UI::Widgets

@@ -127,6 +127,13 @@ QUORVEL_TYPE(ShinyEffect, "Quorvel.UI.Widgets.ShinyEffect") {
   // Older data name the brightness m_Alpha.
   type.Property("m_Alpha", &ShinyEffect::alpha, &ShinyEffect::SetAlpha);
   type.Method("Play", static_cast<void (ShinyEffect::*)()>(&ShinyEffect::Play));
+  type.UnitOf("m_Location", "0..1");
+  type.UnitOf("m_Width", "0..1");
+  type.UnitOf("m_Softness", "0..1");
+  type.UnitOf("m_Brightness", "0..1");
+  type.UnitOf("m_Rotation", "deg");
+  type.UnitOf("m_Highlight", "0..1");
+  type.UnitOf("m_Alpha", "0..1");
 }
 
 }  // namespace Quorvel::UI::Widgets

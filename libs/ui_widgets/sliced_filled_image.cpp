@@ -206,6 +206,9 @@ QUORVEL_TYPE(SlicedFilledImage, "Quorvel.UI.Widgets.SlicedFilledImage") {
   type.Base<MaskableGraphic>();
   QUORVEL_FIELDS(type, m_Sprite, m_FillDirection, m_FillAmount, m_FillCenter, m_PixelsPerUnitMultiplier,
                  alphaHitTestMinimumThreshold);
+  type.UnitOf("m_FillAmount", "0..1");
+  type.UnitOf("m_PixelsPerUnitMultiplier", "x");
+  type.UnitOf("alphaHitTestMinimumThreshold", "0..1");
 }
 
 }  // namespace Quorvel::UI::Widgets

@@ -163,6 +163,11 @@ QUORVEL_TYPE(StageProgressWidget, "Quorvel.UI.Widgets.StageProgressWidget") {
                  knobAnimationStartScale, fillBarAnimationDuration);
   type.Property("ActiveItemIndex", &StageProgressWidget::ActiveItemIndex)
       .Property("TotalItemCount", &StageProgressWidget::TotalItemCount);
+  type.UnitOf("knobDistance", "px");
+  type.UnitOf("fillBarSizeOffset", "px");
+  type.UnitOf("knobAnimationDuration", "s");
+  type.UnitOf("knobAnimationStartScale", "x");
+  type.UnitOf("fillBarAnimationDuration", "s");
 }
 
 }  // namespace Quorvel::UI::Widgets

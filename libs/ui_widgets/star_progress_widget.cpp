@@ -129,6 +129,8 @@ QUORVEL_TYPE(StarProgressWidget::StarItem, "Quorvel.UI.Widgets.StarProgressWidge
 QUORVEL_TYPE(StarProgressWidget, "Quorvel.UI.Widgets.StarProgressWidget") {
   QUORVEL_FIELDS(type, starItems, useStartAnimation, startAnimItemDuration, useFillAnimation, fillAnimItemDuration);
   type.Method("Play", &StarProgressWidget::Play).Method("Reset", &StarProgressWidget::Reset);
+  type.UnitOf("startAnimItemDuration", "s");
+  type.UnitOf("fillAnimItemDuration", "s");
 }
 
 }  // namespace Quorvel::UI::Widgets

@@ -206,26 +206,46 @@ QUORVEL_TYPE(TutorialSequenceWidget, "Quorvel.UI.Widgets.TutorialSequenceWidget"
 QUORVEL_TYPE(TutorialTapWidget, "Quorvel.UI.Widgets.TutorialTapWidget") {
   type.Base<TutorialSequenceWidget>();
   QUORVEL_FIELDS(type, pauseTime, animationTime);
+  type.UnitOf("pauseTime", "s");
+  type.UnitOf("animationTime", "s");
 }
 QUORVEL_TYPE(TutorialHoldWidget, "Quorvel.UI.Widgets.TutorialHoldWidget") {
   type.Base<TutorialSequenceWidget>();
   QUORVEL_FIELDS(type, pauseTime, tapAnimationTime, holdAnimationTime);
+  type.UnitOf("pauseTime", "s");
+  type.UnitOf("tapAnimationTime", "s");
+  type.UnitOf("holdAnimationTime", "s");
 }
 QUORVEL_TYPE(TutorialSwipeWidget, "Quorvel.UI.Widgets.TutorialSwipeWidget") {
   type.Base<TutorialSequenceWidget>();
   QUORVEL_FIELDS(type, swipeAngle, swipeDistance, pauseTime, tapAnimationTime, swipeAnimationTime);
+  type.UnitOf("swipeAngle", "deg");
+  type.UnitOf("swipeDistance", "px");
+  type.UnitOf("pauseTime", "s");
+  type.UnitOf("tapAnimationTime", "s");
+  type.UnitOf("swipeAnimationTime", "s");
 }
 QUORVEL_TYPE(TutorialSliderWidget, "Quorvel.UI.Widgets.TutorialSliderWidget") {
   type.Base<TutorialSequenceWidget>();
   QUORVEL_FIELDS(type, slideAngle, slideDistance, pauseTime, tapAnimationTime, slideAnimationTime);
+  type.UnitOf("slideAngle", "deg");
+  type.UnitOf("slideDistance", "px");
+  type.UnitOf("pauseTime", "s");
+  type.UnitOf("tapAnimationTime", "s");
+  type.UnitOf("slideAnimationTime", "s");
 }
 QUORVEL_TYPE(TutorialDragDropWidget, "Quorvel.UI.Widgets.TutorialDragDropWidget") {
   type.Base<TutorialSequenceWidget>();
   QUORVEL_FIELDS(type, dropTarget, pauseTime, tapAnimationTime, moveAnimationTime);
+  type.UnitOf("pauseTime", "s");
+  type.UnitOf("tapAnimationTime", "s");
+  type.UnitOf("moveAnimationTime", "s");
 }
 QUORVEL_TYPE(TutorialEightWidget, "Quorvel.UI.Widgets.TutorialEightWidget") {
   type.Base<TutorialHandWidget>();
   QUORVEL_FIELDS(type, animationTime, shapeSize);
+  type.UnitOf("animationTime", "s");
+  type.UnitOf("shapeSize", "px");
 }
 
 }  // namespace Quorvel::UI::Widgets

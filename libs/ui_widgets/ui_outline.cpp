@@ -59,6 +59,7 @@ void UIOutline::ModifyMesh(VertexList& mesh) {
 QUORVEL_TYPE(UIOutline, "Quorvel.UI.Widgets.UIOutline") {
   type.Base<MeshEffect>();
   QUORVEL_FIELDS(type, m_EffectDistance, m_UseGraphicAlpha);
+  type.UnitOf("m_EffectDistance", "px");
 }
 
 }  // namespace Quorvel::UI::Widgets

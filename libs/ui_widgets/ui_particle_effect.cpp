@@ -59,6 +59,8 @@ QUORVEL_TYPE(UIParticleEffect, "Quorvel.UI.Widgets.UIParticleEffect") {
       .Property("isParticleEmitting", &UIParticleEffect::isParticleEmitting)
       .Method("Play", &UIParticleEffect::Play)
       .Method("Stop", &UIParticleEffect::Stop);
+  type.UnitOf("playDelay", "s");
+  type.UnitOf("playDuration", "s");
 }
 
 }  // namespace Quorvel::UI::Widgets

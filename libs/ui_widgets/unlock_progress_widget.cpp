@@ -89,6 +89,7 @@ void UnlockProgressWidget::LateUpdate() {
 
 QUORVEL_TYPE(UnlockProgressWidget, "Quorvel.UI.Widgets.UnlockProgressWidget") {
   QUORVEL_FIELDS(type, fillImage, progressText, useTimedFill, timedFillSpeed);
+  type.UnitOf("timedFillSpeed", "1/s");
 }
 
 }  // namespace Quorvel::UI::Widgets

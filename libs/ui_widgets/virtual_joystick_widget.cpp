@@ -104,6 +104,9 @@ QUORVEL_TYPE(VirtualJoystickWidget, "Quorvel.UI.Widgets.VirtualJoystickWidget") 
   QUORVEL_FIELDS(type, contentCanvasGroup, knobImage, resetOnInputUp, knobMoveRadius, useDynamicPositioning,
                  autoHideAtDynamicPositioning, autoHideFadeDelay, autoHideFadeDuration, autoHideWaitInitialInput);
   type.Property("Value", &VirtualJoystickWidget::Value).Method("Reset", &VirtualJoystickWidget::Reset);
+  type.UnitOf("knobMoveRadius", "px");
+  type.UnitOf("autoHideFadeDelay", "s");
+  type.UnitOf("autoHideFadeDuration", "s");
 }
 
 }  // namespace Quorvel::UI::Widgets

@@ -55,6 +55,23 @@ QUORVEL_TYPE(VideoRecordingSettings, "Quorvel.Creative.VideoRecording.VideoRecor
                  audioPlayerMusic, audioPlayerMusicPrewarm, audioPlayerMute3DGameAudio, hideGameUI);
   QUORVEL_FIELDS(type, tagLineSettings, pointerVisualSettings, postProcessingSettings, audioPlayerSettings,
                  endCardSettings);
+  type.UnitOf("pointerVisualSize", "px");
+  type.UnitOf("colorGradingHueShift", "deg");
+  type.UnitOf("colorGradingSaturation", "-100..100");
+  type.UnitOf("colorGradingBrightness", "-100..100");
+  type.UnitOf("colorGradingContrast", "-100..100");
+  type.UnitOf("ambientOcclusionIntensity", "x");
+  type.UnitOf("ambientOcclusionRadius", "m");
+  type.UnitOf("depthOfFieldFocusDistance", "m");
+  type.UnitOf("depthOfFieldAperture", "f-number");
+  type.UnitOf("depthOfFieldFocalLength", "mm");
+  type.UnitOf("motionBlurShutterAngle", "deg");
+  type.UnitOf("vignetteIntensity", "0..1");
+  type.UnitOf("vignetteSmoothness", "0..1");
+  type.UnitOf("sobelOutlineResolution", "x");
+  type.UnitOf("endCardShowTime", "s");
+  type.UnitOf("endCardBackgroundBlur", "texture px");
+  type.UnitOf("audioPlayerMusicPrewarm", "s");
 }
 
 const std::vector<VideoRecordingSettings::FieldLabel>& VideoRecordingSettings::Fields() {

@@ -66,7 +66,7 @@ class VideoRecordingSettings : public engine::Asset {
   bool enablePointerVisual = false;
   PointerStyle pointerVisualStyle = PointerStyle::HandCartoonSkin;
   ClickStyle pointerClickStyle = ClickStyle::Scale;
-  int pointerVisualSize = 256;  // pixels, height of the hand
+  int pointerVisualSize = 256;  // canvas units, height of the hand
   PointerMode pointerVisualMode = PointerMode::FullPointerFollow;
 
   bool enablePostProcessing = false;
@@ -97,7 +97,7 @@ class VideoRecordingSettings : public engine::Asset {
   bool enableEndCard = false;
   float endCardShowTime = 10.0f;  // seconds of game time since the application started
   engine::Color endCardBackgroundColor{0, 0, 0, 0.45f};
-  float endCardBackgroundBlur = 10.0f;  // blur radius of the backdrop, pixels
+  float endCardBackgroundBlur = 10.0f;  // blur radius of the backdrop, texels of its captured image
   engine::Color endCardPlayButtonColor{0, 0.88f, 0.17f, 1};
   std::string endCardPlayButtonText = "PLAY NOW!";
 

@@ -10,16 +10,41 @@
 
 namespace engine {
 
-QUORVEL_TYPE(MinMaxFloat, "MinMaxFloat") { QUORVEL_FIELDS(type, min, max); }
+QUORVEL_TYPE(MinMaxFloat, "MinMaxFloat") {
+  QUORVEL_FIELDS(type, min, max);
+  type.UnitOf("min", "as its field");
+  type.UnitOf("max", "as its field");
+}
 QUORVEL_TYPE(MinMaxColor, "MinMaxColor") { QUORVEL_FIELDS(type, min, max, palette); }
-QUORVEL_TYPE(ParticleColorKey, "ParticleColorKey") { QUORVEL_FIELDS(type, time, color); }
-QUORVEL_TYPE(ParticleCurveKey, "ParticleCurveKey") { QUORVEL_FIELDS(type, time, value); }
-QUORVEL_TYPE(ParticleBurst, "ParticleBurst") { QUORVEL_FIELDS(type, time, count, cycles, interval); }
+QUORVEL_TYPE(ParticleColorKey, "ParticleColorKey") {
+  QUORVEL_FIELDS(type, time, color);
+  type.UnitOf("time", "0..1");
+}
+QUORVEL_TYPE(ParticleCurveKey, "ParticleCurveKey") {
+  QUORVEL_FIELDS(type, time, value);
+  type.UnitOf("time", "0..1");
+  type.UnitOf("value", "x");
+}
+QUORVEL_TYPE(ParticleBurst, "ParticleBurst") {
+  QUORVEL_FIELDS(type, time, count, cycles, interval);
+  type.UnitOf("time", "s");
+  type.UnitOf("count", "count");
+  type.UnitOf("cycles", "count");
+  type.UnitOf("interval", "s");
+}
 
 QUORVEL_ENUM(ParticleShapeType, "ParticleShapeType", Cone, Sphere, Circle, Box, Rectangle, Edge);
 QUORVEL_TYPE(ParticleShape, "ParticleShape") {
   QUORVEL_FIELDS(type, type, angle, radius, radiusThickness, arc, boxSize, emitFromEdge, randomDirectionAmount,
                  position, rotation);
+  type.UnitOf("angle", "deg");
+  type.UnitOf("radius", "m (px in a UI)");
+  type.UnitOf("radiusThickness", "0..1");
+  type.UnitOf("arc", "deg");
+  type.UnitOf("boxSize", "m (px in a UI)");
+  type.UnitOf("randomDirectionAmount", "0..1");
+  type.UnitOf("position", "m (px in a UI)");
+  type.UnitOf("rotation", "deg");
 }
 
 QUORVEL_ENUM(ParticleSimulationSpace, "ParticleSimulationSpace", Local, World);
@@ -38,6 +63,20 @@ QUORVEL_TYPE(ParticleSystem, "ParticleSystem") {
       .Method("Emit", &ParticleSystem::Emit)
       .Method("StopEmitting", &ParticleSystem::StopEmitting)
       .Method("StopAndClear", &ParticleSystem::StopAndClear);
+  type.UnitOf("duration", "s");
+  type.UnitOf("startDelay", "s");
+  type.UnitOf("maxParticles", "count");
+  type.UnitOf("startLifetime", "s");
+  type.UnitOf("startSpeed", "m/s (px/s in a UI)");
+  type.UnitOf("startSize", "m (px in a UI)");
+  type.UnitOf("startRotation", "deg");
+  type.UnitOf("angularVelocity", "deg/s");
+  type.UnitOf("tumbleSpeed", "deg/s");
+  type.UnitOf("gravityModifier", "x");
+  type.UnitOf("drag", "1/s");
+  type.UnitOf("simulationSpeed", "x");
+  type.UnitOf("randomSeed", "id");
+  type.UnitOf("rateOverTime", "1/s");
 }
 
 QUORVEL_TYPE(ParticleSystemRenderer, "ParticleSystemRenderer") {

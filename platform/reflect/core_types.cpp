@@ -24,18 +24,18 @@ QUORVEL_TYPE(Component, "Component") {
 QUORVEL_TYPE(GameObject, "GameObject") {
   type.Property("name", &GameObject::name, &GameObject::SetName)
       .Property("tag", &GameObject::tag, &GameObject::SetTag)
-      .Property("layer", &GameObject::layer, &GameObject::SetLayer)
+      .Property("layer", &GameObject::layer, &GameObject::SetLayer).Unit("index")
       .Property("activeSelf", &GameObject::activeSelf)
       .Method("SetActive", &GameObject::SetActive);
 }
 
 QUORVEL_TYPE(Transform, "Transform") {
-  type.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
-      .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
-      .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
-      .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
-      .Property("position", &Transform::position, &Transform::SetPosition)
-      .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles)
+  type.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition).Unit("m")
+      .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles).Unit("deg")
+      .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation).Unit("deg")
+      .Property("localScale", &Transform::localScale, &Transform::SetLocalScale).Unit("x")
+      .Property("position", &Transform::position, &Transform::SetPosition).Unit("m")
+      .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles).Unit("deg")
       .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
       .Method("SetAsLastSibling", &Transform::SetAsLastSibling);
 }

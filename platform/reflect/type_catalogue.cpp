@@ -1,6 +1,7 @@
 #include "platform/reflect/type_catalogue.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/game_object.h"
 #include "platform/reflect/type_registry.h"
@@ -36,13 +37,43 @@ std::string Cell(std::string text) {
   return out;
 }
 
-}  // namespace
+bool IsNumeric(const ValueType& type) {
+  switch (type.kind) {
+    case ValueKind::Int:
+    case ValueKind::Long:
+    case ValueKind::Float:
+    case ValueKind::Double:
+    case ValueKind::Vector2:
+    case ValueKind::Vector3:
+    case ValueKind::Vector4:
+    case ValueKind::Quaternion: return true;
+    case ValueKind::List: return type.element && IsNumeric(*type.element);
+    default: return false;
+  }
+}
 
-std::string TypeCatalogue() {
+std::vector<const TypeInfo*> SortedTypes() {
   std::vector<const TypeInfo*> types = TypeRegistry::All();
   std::sort(types.begin(), types.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->fullName() < b->fullName(); });
+  return types;
+}
+
+}  // namespace
+
+std::vector<std::string> FieldsMissingUnits() {
+  std::vector<std::string> out;
+  for (const TypeInfo* type : SortedTypes()) {
+    if (type->isEnum()) continue;
+    for (const FieldInfo* f : type->fields())
+      if (&f->declaringType() == type && f->canWrite() && f->unit().empty() && IsNumeric(f->type()))
+        out.push_back(type->fullName() + "." + f->name() + " (" + f->type().Name() + ")");
+  }
+  return out;
+}
+
+std::string TypeCatalogue() {
   std::string out;
-  for (const TypeInfo* type : types) {
+  for (const TypeInfo* type : SortedTypes()) {
     if (type->isEnum()) {
       if (type->enumValues().empty()) continue;
       out += "### " + type->fullName() + " (enum)\n\n";

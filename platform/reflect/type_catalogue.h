@@ -9,9 +9,18 @@
 // that a test keeps equal to it. Main thread only (components are made).
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
 std::string TypeCatalogue();
+
+// The catalogue's numeric fields (whole numbers, decimals, vectors,
+// rotations and lists of them) that register no unit, as
+// "Type.field (type)", in catalogue order, each under the type that
+// declares it (not again under its subclasses): a new designer field that
+// forgot its `.Unit(...)`. A field whose number truly has no unit
+// registers "count", "index" or "x" (a factor) all the same.
+std::vector<std::string> FieldsMissingUnits();
 
 }  // namespace engine

@@ -136,22 +136,36 @@ const bool kBuiltins = [] {
 QUORVEL_TYPE(ColorGrading, "ColorGrading") {
   type.Base<PostProcessEffectSettings>();
   QUORVEL_FIELDS(type, colorFilter, hueShift, saturation, brightness, contrast);
+  type.UnitOf("hueShift", "deg");
+  type.UnitOf("saturation", "-100..100");
+  type.UnitOf("brightness", "-100..100");
+  type.UnitOf("contrast", "-100..100");
 }
 QUORVEL_TYPE(AmbientOcclusion, "AmbientOcclusion") {
   type.Base<PostProcessEffectSettings>();
   QUORVEL_FIELDS(type, intensity, radius, color);
+  type.UnitOf("intensity", "x");
+  type.UnitOf("radius", "m");
 }
 QUORVEL_TYPE(DepthOfField, "DepthOfField") {
   type.Base<PostProcessEffectSettings>();
   QUORVEL_FIELDS(type, focusDistance, aperture, focalLength);
+  type.UnitOf("focusDistance", "m");
+  type.UnitOf("aperture", "f-number");
+  type.UnitOf("focalLength", "mm");
 }
 QUORVEL_TYPE(MotionBlur, "MotionBlur") {
   type.Base<PostProcessEffectSettings>();
   QUORVEL_FIELDS(type, shutterAngle, sampleCount);
+  type.UnitOf("shutterAngle", "deg");
+  type.UnitOf("sampleCount", "count");
 }
 QUORVEL_TYPE(Vignette, "Vignette") {
   type.Base<PostProcessEffectSettings>();
   QUORVEL_FIELDS(type, color, center, intensity, smoothness);
+  type.UnitOf("center", "0..1");
+  type.UnitOf("intensity", "0..1");
+  type.UnitOf("smoothness", "0..1");
 }
 
 }  // namespace engine

@@ -11,11 +11,20 @@
 
 namespace engine {
 
-QUORVEL_TYPE(FloatParameter, "FloatParameter") { QUORVEL_FIELDS(type, value, overrideState); }
-QUORVEL_TYPE(IntParameter, "IntParameter") { QUORVEL_FIELDS(type, value, overrideState); }
+QUORVEL_TYPE(FloatParameter, "FloatParameter") {
+  QUORVEL_FIELDS(type, value, overrideState);
+  type.UnitOf("value", "as its field");
+}
+QUORVEL_TYPE(IntParameter, "IntParameter") {
+  QUORVEL_FIELDS(type, value, overrideState);
+  type.UnitOf("value", "as its field");
+}
 QUORVEL_TYPE(BoolParameter, "BoolParameter") { QUORVEL_FIELDS(type, value, overrideState); }
 QUORVEL_TYPE(ColorParameter, "ColorParameter") { QUORVEL_FIELDS(type, value, overrideState); }
-QUORVEL_TYPE(Vector2Parameter, "Vector2Parameter") { QUORVEL_FIELDS(type, value, overrideState); }
+QUORVEL_TYPE(Vector2Parameter, "Vector2Parameter") {
+  QUORVEL_FIELDS(type, value, overrideState);
+  type.UnitOf("value", "as its field");
+}
 QUORVEL_TYPE(PostProcessEffectSettings, "PostProcessEffectSettings") { QUORVEL_FIELDS(type, enabled); }
 
 namespace {

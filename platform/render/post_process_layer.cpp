@@ -93,6 +93,9 @@ QUORVEL_TYPE(PostProcessResources, "PostProcessResources") {
                  vignetteShader);
 }
 
-QUORVEL_TYPE(PostProcessLayer, "PostProcessLayer") { QUORVEL_FIELDS(type, volumeTrigger, volumeLayer, resources); }
+QUORVEL_TYPE(PostProcessLayer, "PostProcessLayer") {
+  QUORVEL_FIELDS(type, volumeTrigger, volumeLayer, resources);
+  type.UnitOf("volumeLayer", "layer mask");
+}
 
 }  // namespace engine

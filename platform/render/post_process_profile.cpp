@@ -91,7 +91,10 @@ PostProcessEffectSettings& PostProcessProfile::AddSettings(std::type_index t) {
   return *_custom.back();
 }
 
-QUORVEL_TYPE(CustomEffectParameter, "CustomEffectParameter") { QUORVEL_FIELDS(type, effect, parameter, value); }
+QUORVEL_TYPE(CustomEffectParameter, "CustomEffectParameter") {
+  QUORVEL_FIELDS(type, effect, parameter, value);
+  type.UnitOf("value", "as its field");
+}
 
 QUORVEL_TYPE(PostProcessProfile, "PostProcessProfile") {
   QUORVEL_FIELDS(type, colorGrading, ambientOcclusion, depthOfField, motionBlur, vignette, customEffects,

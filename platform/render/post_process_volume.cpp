@@ -23,6 +23,10 @@ void PostProcessVolume::OnDisable() {
   if (_system) _system->Unregister(*this);
 }
 
-QUORVEL_TYPE(PostProcessVolume, "PostProcessVolume") { QUORVEL_FIELDS(type, isGlobal, weight, priority, sharedProfile); }
+QUORVEL_TYPE(PostProcessVolume, "PostProcessVolume") {
+  QUORVEL_FIELDS(type, isGlobal, weight, priority, sharedProfile);
+  type.UnitOf("weight", "0..1");
+  type.UnitOf("priority", "order");
+}
 
 }  // namespace engine

@@ -41,9 +41,20 @@ QUORVEL_ENUM(LightShadows, "LightShadows", None, Hard, Soft);
 QUORVEL_TYPE(Camera, "Camera") {
   QUORVEL_FIELDS(type, fieldOfView, nearClipPlane, farClipPlane, orthographic, orthographicSize, depth, clearFlags,
                  backgroundColor, backgroundBottomColor, cullingMask);
+  type.UnitOf("fieldOfView", "deg");
+  type.UnitOf("nearClipPlane", "m");
+  type.UnitOf("farClipPlane", "m");
+  type.UnitOf("orthographicSize", "m");
+  type.UnitOf("depth", "order");
+  type.UnitOf("cullingMask", "layer mask");
 }
 
-QUORVEL_TYPE(Light, "Light") { QUORVEL_FIELDS(type, color, intensity, shadows, shadowStrength, shadowBias); }
+QUORVEL_TYPE(Light, "Light") {
+  QUORVEL_FIELDS(type, color, intensity, shadows, shadowStrength, shadowBias);
+  type.UnitOf("intensity", "x");
+  type.UnitOf("shadowStrength", "0..1");
+  type.UnitOf("shadowBias", "m");
+}
 
 QUORVEL_TYPE(MeshFilter, "MeshFilter") {
   type.Property(

@@ -20,6 +20,7 @@ void SobelOutlineRenderer::Render(PostProcessRenderContext& context) {
 QUORVEL_TYPE(SobelOutline, "SobelOutline") {
   type.Base<PostProcessEffectSettings>();
   QUORVEL_FIELDS(type, sobelResolution, outlineColor);
+  type.UnitOf("sobelResolution", "x");
 }
 
 namespace {

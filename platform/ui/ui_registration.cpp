@@ -45,6 +45,8 @@ QUORVEL_ENUM(Toggle::ToggleTransition, "Toggle.ToggleTransition", None, Fade);
 QUORVEL_TYPE(ColorBlock, "ColorBlock") {
   QUORVEL_FIELDS(type, normalColor, highlightedColor, pressedColor, selectedColor, disabledColor, colorMultiplier,
                  fadeDuration);
+  type.UnitOf("colorMultiplier", "x");
+  type.UnitOf("fadeDuration", "s (real time)");
 }
 QUORVEL_TYPE(SpriteState, "SpriteState") {
   QUORVEL_FIELDS(type, highlightedSprite, pressedSprite, selectedSprite, disabledSprite);
@@ -52,6 +54,7 @@ QUORVEL_TYPE(SpriteState, "SpriteState") {
 
 QUORVEL_TYPE(Sprite, "Sprite") {
   type.Property("pixelsPerUnit", &Sprite::pixelsPerUnit).Property("border", &Sprite::border, &Sprite::SetBorder);
+  type.UnitOf("border", "texture px");
 }
 QUORVEL_TYPE(Font, "Font") { type.Property("fontName", &Font::fontName); }
 
@@ -62,11 +65,21 @@ QUORVEL_TYPE(RectTransform, "RectTransform") {
       .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
       .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
       .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition);
+  type.UnitOf("anchorMin", "0..1");
+  type.UnitOf("anchorMax", "0..1");
+  type.UnitOf("pivot", "0..1");
+  type.UnitOf("sizeDelta", "px");
+  type.UnitOf("anchoredPosition", "px");
 }
 
 QUORVEL_TYPE(Canvas, "Canvas") {
   QUORVEL_FIELDS(type, renderMode, worldCamera, planeDistance, sortingOrder, referenceResolution, matchWidthOrHeight,
                  referencePixelsPerUnit, pixelPerfect);
+  type.UnitOf("planeDistance", "m");
+  type.UnitOf("sortingOrder", "order");
+  type.UnitOf("referenceResolution", "px");
+  type.UnitOf("matchWidthOrHeight", "0..1");
+  type.UnitOf("referencePixelsPerUnit", "texture px per px");
 }
 
 QUORVEL_TYPE(CanvasGroup, "CanvasGroup") {
@@ -74,6 +87,7 @@ QUORVEL_TYPE(CanvasGroup, "CanvasGroup") {
       .Property("interactable", &CanvasGroup::interactable, &CanvasGroup::SetInteractable)
       .Property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts)
       .Property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups);
+  type.UnitOf("alpha", "0..1");
 }
 
 QUORVEL_TYPE(Graphic, "Graphic") {
@@ -113,6 +127,10 @@ QUORVEL_TYPE(UIImage, "Image") {
       .Property("pixelsPerUnitMultiplier", &UIImage::pixelsPerUnitMultiplier, &UIImage::SetPixelsPerUnitMultiplier)
       .Field("alphaHitTestMinimumThreshold", &UIImage::alphaHitTestMinimumThreshold)
       .Method("SetNativeSize", &UIImage::SetNativeSize);
+  type.UnitOf("fillOrigin", "index");
+  type.UnitOf("fillAmount", "0..1");
+  type.UnitOf("pixelsPerUnitMultiplier", "x");
+  type.UnitOf("alphaHitTestMinimumThreshold", "0..1");
 }
 
 QUORVEL_TYPE(RawImage, "RawImage") {
@@ -133,6 +151,7 @@ QUORVEL_TYPE(RawImage, "RawImage") {
           [](RawImage& r, Vector4 v) {
             r.SetUVRect(Rect{v.x, v.y, v.z, v.w});
           });
+  type.UnitOf("uvRect", "0..1");
 }
 
 QUORVEL_TYPE(Text, "Text") {
@@ -148,6 +167,8 @@ QUORVEL_TYPE(Text, "Text") {
       .Property("horizontalOverflow", &Text::horizontalOverflow, &Text::SetHorizontalOverflow)
       .Property("verticalOverflow", &Text::verticalOverflow, &Text::SetVerticalOverflow)
       .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing);
+  type.UnitOf("fontSize", "px");
+  type.UnitOf("lineSpacing", "x");
 }
 
 QUORVEL_TYPE(Mask, "Mask") { type.Property("showMaskGraphic", &Mask::showMaskGraphic, &Mask::SetShowMaskGraphic); }

@@ -52,6 +52,7 @@ TEST(CommandLine, RefusesBadInput) {
       {"--window", "540"},  {"--window", "1x1"}, {"--data-dir", ""},   {"headless"},
       {"--record", "out.mp4"},  // a video needs the fixed frame time of a headless run
       {"--headless", "--record"}, {"--save-input"}, {"--recording-settings", ""},
+      {"--missing-units"},  // a mode of --list-types
   };
   for (const auto& args : bad) {
     auto r = app::ParseCommandLine(args);

@@ -176,6 +176,11 @@ case "$check" in
     test -s "$work/types.md"
     diff "$work/types.md" "$work/readme.md"
     ;;
+  missing-units)
+    # Every numeric designer field registers its unit (assets/README.md
+    # lists the vocabulary); the tool names the ones that do not.
+    "$game" --list-types --missing-units
+    ;;
   *)
     echo "unknown check $check" >&2
     exit 2

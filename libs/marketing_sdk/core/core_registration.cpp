@@ -66,6 +66,11 @@ QUORVEL_TYPE(Settings, "Quorvel.MarketingSDK.Core.Settings") {
   QUORVEL_FIELDS(type, RemoteConfigTimeout, RemoteConfigMaxBytes);
   type.Field("GeolocationURL", &Settings::GeolocationURL).Secret();
   QUORVEL_FIELDS(type, GeolocationTimeout, GeolocationMaxBytes, DummyAnalyticsFileName);
+  type.UnitOf("InfoDialogVerticalPosition", "0..1");
+  type.UnitOf("RemoteConfigTimeout", "s (real time)");
+  type.UnitOf("RemoteConfigMaxBytes", "bytes");
+  type.UnitOf("GeolocationTimeout", "s (real time)");
+  type.UnitOf("GeolocationMaxBytes", "bytes");
 }
 
 QUORVEL_TYPE(MarketingSDK, "Quorvel.MarketingSDK.Core.MarketingSDK") {}

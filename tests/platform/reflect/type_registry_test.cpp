@@ -1,5 +1,7 @@
 #include "platform/reflect/type_registry.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/game_object.h"
@@ -296,4 +298,35 @@ TEST(TypeCatalogue, ListsFieldsWithTypeUnitDefaultAndRequiredAndEnumValues) {
     EXPECT_NE(catalogue.find(line), std::string::npos) << line;
   // Read-only fields are not written by data files: not listed.
   EXPECT_EQ(catalogue.find("`version`"), std::string::npos);
+}
+
+namespace {
+// Lists of numbers need a unit too; lists of names do not.
+struct Samples {
+  std::vector<float> values;
+  std::vector<std::string> tags;
+};
+QUORVEL_TYPE(Samples, "Quorvel.Tests.Samples") { QUORVEL_FIELDS(type, values, tags); }
+}  // namespace
+
+TEST(TypeCatalogue, FlagsNumericFieldsWithoutAUnitOnceUnderTheirDeclaringType) {
+  const std::vector<std::string> missing = engine::FieldsMissingUnits();
+  auto listed = [&](const std::string& field) {
+    return std::find(missing.begin(), missing.end(), field) != missing.end();
+  };
+  for (const char* field : {"Quorvel.Tests.Mover.speed (float)", "Quorvel.Tests.Mover.count (int)",
+                            "Quorvel.Tests.Mover.stamp (long)", "Quorvel.Tests.Mover.offset (Vector3)",
+                            "Quorvel.Tests.Mover.turn (Quaternion)", "Quorvel.Tests.FastMover.boost (float)",
+                            "Quorvel.Tests.Samples.values (list of float)"})
+    EXPECT_TRUE(listed(field)) << field;
+  for (const std::string& field : missing) {
+    // A unit registered, a field that is no number, a read-only field, and
+    // the base's fields again under a subclass: none is listed.
+    EXPECT_EQ(field.find("Quorvel.Tests.Anchor.reach"), std::string::npos);
+    EXPECT_EQ(field.find("Quorvel.Tests.FastMover.speed"), std::string::npos);
+    for (const char* notNumeric : {".loop ", ".label ", ".mood ", ".tint ", ".target ", ".names ", ".flags ",
+                                   ".version ", ".tags ", ".answers "})
+      EXPECT_EQ(field.find(std::string("Quorvel.Tests.Mover") + notNumeric), std::string::npos) << field;
+    EXPECT_EQ(field.find("Quorvel.Tests.Samples.tags"), std::string::npos);
+  }
 }
