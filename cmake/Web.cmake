@@ -15,6 +15,10 @@ if(NOT EXISTS "${QUORVEL_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "No web build of SDL2 in ${QUORVEL_WEB_PREFIX}: run scripts/install-web-deps")
 endif()
 
+# Where the page goes (index.html, quorvel.js, quorvel-game.*); the browser
+# check and `make web-serve` read build/web.
+set(QUORVEL_WEB_PAGE_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the web build puts the page")
+
 set(web_include "${CMAKE_BINARY_DIR}/web-include")
 file(MAKE_DIRECTORY "${web_include}")
 foreach(dir glm nlohmann stb)
@@ -84,7 +88,7 @@ function(quorvel_web_finish)
     target_sources(app_video PRIVATE ${CMAKE_SOURCE_DIR}/web/no_video.cpp)
   endif()
   if(TARGET quorvel-game)
-    set(page_dir "${CMAKE_SOURCE_DIR}/build/web")
+    set(page_dir "${QUORVEL_WEB_PAGE_DIR}")
     set_target_properties(quorvel-game PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${page_dir}")
     target_link_options(quorvel-game PRIVATE
       -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB

@@ -1,7 +1,9 @@
 // Plays the web build in headless Chromium and checks it as a player would:
 // the menu comes up, a tap on PLAY starts a level, a finished level is kept
-// across a reload. Serves the page folder itself on 127.0.0.1 (a free port)
-// for the length of the run.
+// by a reload that comes as soon as the level ends (from the page's
+// localStorage copy of the store) and by a reload that finds IndexedDB
+// alone. Serves the page folder itself on 127.0.0.1 (a free port) for the
+// length of the run.
 //
 //   node web/browser_check.js PAGE_DIR SHOT_DIR [--figures]
 //
@@ -41,6 +43,20 @@ const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().le
 const kStallMs = 1000 * (Number(process.env.QUORVEL_WEB_STEP_SECONDS) || 180 * Math.max(1, 8 / cores));
 const kStepFrames = 6000;
 const kStepMs = Math.max(1800 * 1000, 2 * kStallMs);
+
+// How Chromium draws WebGL2, both on the CPU: Mesa's llvmpipe through EGL
+// (the default: it spreads a frame over every core and draws the page as
+// SwiftShader does, many times faster) or SwiftShader
+// (QUORVEL_WEB_GL=swiftshader).
+const kGlArgs = {
+  llvmpipe: ['--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+  swiftshader: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+};
+const gl = process.env.QUORVEL_WEB_GL || 'llvmpipe';
+if (!kGlArgs[gl]) {
+  console.error('browser_check: QUORVEL_WEB_GL is llvmpipe or swiftshader, not ' + gl);
+  process.exit(2);
+}
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 function serve(root) {
@@ -84,8 +100,10 @@ class Console {
   frames() {
     return this.page.evaluate(() => window.__checkFrames || 0).catch(() => 0);
   }
-  wait(re, what) {
-    const seen = this.lines.find((l) => re.test(l.text));
+  // The first line matching `re` from line `from` on (of the lines since
+  // the last clear), or the next one to come.
+  wait(re, what, from = 0) {
+    const seen = this.lines.slice(from).find((l) => re.test(l.text));
     if (seen) return Promise.resolve(seen.text);
     return new Promise((resolve, reject) => {
       const start = Date.now();
@@ -142,11 +160,11 @@ function step(text) {
 
 async function main() {
   console.log('step bounds: no frame for ' + kStallMs / 1000 + ' s (' + cores + ' cores), ' + kStepFrames +
-              ' frames, ' + kStepMs / 1000 + ' s');
+              ' frames, ' + kStepMs / 1000 + ' s; WebGL2 by ' + gl);
   fs.mkdirSync(shotDir, { recursive: true });
   const server = await serve(pageDir);
   const base = 'http://127.0.0.1:' + server.address().port + '/index.html';
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+  const args = [...kGlArgs[gl], '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
@@ -185,20 +203,37 @@ async function main() {
     const levelFrame = figures ? await frameTime(page, 20) : 0;
     await page.screenshot({ path: path.join(shotDir, 'gameplay.png') });
 
-    // 2. The bot finishes that level; the store is flushed to IndexedDB.
+    // 2. The bot finishes that level, and the page is reloaded as soon as
+    //    the game says so: what it committed at the level's end must already
+    //    be kept (a player who closes the tab at once loses nothing).
     log.clear();
     await page.goto(base + '?trace=1&seed=1&autoplay=1');
+    const played = Number(level.exec(await log.wait(level, 'level line of the bot'))[1]);
+    if (played !== first) throw new Error('the bot plays level ' + played + ', not ' + first);
     await log.wait(/^trace: level finished /, 'a finished level');
-    await log.wait(/^storage: flushed/, 'a flush of the browser storage');
-    step('autoplay: level ' + first + ' finished, storage flushed');
+    step('autoplay: level ' + first + ' finished');
 
-    // 3. After a reload (a new page of the same origin) the next level is the one played.
+    // 3. At once a new page of the same origin: the bot plays the next level.
+    //    Once IndexedDB holds that level's end, the page's localStorage copy
+    //    is removed, so the last reload reads IndexedDB alone.
+    log.clear();
+    await page.goto(base + '?trace=1&seed=1&autoplay=1');
+    const next = Number(level.exec(await log.wait(level, 'level line after the reload'))[1]);
+    if (log.lines.some((l) => /keeps no storage/.test(l.text))) throw new Error('the page says it has no storage');
+    if (next !== first + 1) throw new Error('after a reload at the level\'s end the level is ' + next + ', not ' + (first + 1));
+    step('reload at once: level ' + next + ' kept');
+    await log.wait(/^trace: level finished /, 'a finished level after the reload');
+    const finishedAt = log.lines.findIndex((l) => /^trace: level finished /.test(l.text));
+    await log.wait(/^storage: flushed/, 'a flush of the browser storage after the level\'s end', finishedAt + 1);
+    await page.evaluate(() => window.localStorage.removeItem('quorvel-store'));
+    step('autoplay: level ' + next + ' finished, IndexedDB written');
+
+    // 4. The next level comes from IndexedDB.
     log.clear();
     await page.goto(base + '?trace=1&input=' + encodeURIComponent(tapPlay));
-    const kept = Number(level.exec(await log.wait(level, 'level line after the reload'))[1]);
-    if (log.lines.some((l) => /keeps no storage/.test(l.text))) throw new Error('the page says it has no storage');
-    if (kept !== first + 1) throw new Error('after the reload the level is ' + kept + ', not ' + (first + 1));
-    step('reload: level ' + kept + ' kept');
+    const kept = Number(level.exec(await log.wait(level, 'level line after the last reload'))[1]);
+    if (kept !== first + 2) throw new Error('after a reload from IndexedDB the level is ' + kept + ', not ' + (first + 2));
+    step('reload from IndexedDB: level ' + kept + ' kept');
     if (figures) {
       console.log('figures: first frame (menu up) ' + firstFrameMs + ' ms; frame time menu ' + menuFrame.toFixed(1) +
                   ' ms, level ' + levelFrame.toFixed(1) + ' ms');

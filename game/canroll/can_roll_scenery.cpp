@@ -32,7 +32,7 @@ std::shared_ptr<Material> Paint(const char* hex, const char* shader = "Quorvel/L
   if (!material) return material;
   unsigned r = 0, g = 0, b = 0, a = 255;
   const int n = std::sscanf(hex, "#%02x%02x%02x%02x", &r, &g, &b, &a);
-  material->SetColor(Color(r / 255.0f, g / 255.0f, b / 255.0f, n == 4 ? a / 255.0f : 1.0f));
+  material->SetColor(Color{r / 255.0f, g / 255.0f, b / 255.0f, n == 4 ? a / 255.0f : 1.0f});
   return material;
 }
 std::shared_ptr<Material> Glow(const char* hex) { return Paint(hex, "Quorvel/Unlit"); }

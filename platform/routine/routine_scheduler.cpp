@@ -246,7 +246,7 @@ void RoutineScheduler::RunFrameWaits() {
   std::size_t kept = 0;
   _walkingFrameWaits = true;
   for (std::size_t i = 0; i < n; ++i) {
-    const Routine::Handle root = _frameWaits[i].root;
+    Routine::Handle root = _frameWaits[i].root;
     if (!root) [[unlikely]]
       continue;    // stopped meanwhile
     _kept = kept;  // where waits filed by the calls below fall
