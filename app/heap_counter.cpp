@@ -1,7 +1,14 @@
 #include "app/heap_counter.h"
 
-#include <execinfo.h>
 #include <unistd.h>
+
+// The browser build has no unwinder: stacks are counted there, not kept.
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define QUORVEL_HAS_BACKTRACE 1
+#else
+#define QUORVEL_HAS_BACKTRACE 0
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -28,7 +35,11 @@ void RecordStack() {
   if (g_stackCount < kMaxStacks) {
     g_inRecord = true;
     Stack& s = g_stacks[g_stackCount];
+#if QUORVEL_HAS_BACKTRACE
     s.depth = backtrace(s.frames, Stack::kDepth);
+#else
+    s.depth = 0;
+#endif
     g_inRecord = false;
   }
   ++g_stackCount;
@@ -45,10 +56,12 @@ std::int64_t HeapAllocations() { return g_allocations.load(std::memory_order_rel
 void RecordAllocationStacks(bool on) {
   if (on && !g_inRecord) {
     // The first backtrace loads the unwinder, which allocates: not while recording.
+#if QUORVEL_HAS_BACKTRACE
     g_inRecord = true;
     void* warm[2];
     backtrace(warm, 2);
     g_inRecord = false;
+#endif
   }
   g_record = on;
 }
@@ -57,7 +70,9 @@ void PrintAllocationStacks(int fd) {
   const int kept = g_stackCount < kMaxStacks ? g_stackCount : kMaxStacks;
   for (int i = 0; i < kept; ++i) {
     dprintf(fd, "  allocation %d:\n", i + 1);
+#if QUORVEL_HAS_BACKTRACE
     backtrace_symbols_fd(g_stacks[i].frames, g_stacks[i].depth, fd);
+#endif
   }
   if (g_stackCount > kept) dprintf(fd, "  (%d more allocations not kept)\n", g_stackCount - kept);
   g_stackCount = 0;
