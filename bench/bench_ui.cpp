@@ -165,10 +165,13 @@ void BM_FirstTouch(benchmark::State& state) {
     {
       World world;
       Screen500 s = Build();
-      s.images[260]->gameObject().AddComponent<TapTarget>();
-      const Vector2 at = RectTransformUtility::WorldToScreenPoint(nullptr, s.images[260]->transform().position());
+      // The left edge of the first image of a row, which no label covers.
+      UIImage& image = *s.images[260];
+      image.gameObject().AddComponent<TapTarget>();
       InputSystem& input = world.GetService<InputSystem>();
       for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f);
+      const Vector2 at =
+          RectTransformUtility::WorldToScreenPoint(nullptr, image.transform().position()) - Vector2(14, 0);
       state.ResumeTiming();
       const long long before = bench::Allocations();
       input.QueueMouseMove(at + Vector2(30, 0));
@@ -180,7 +183,7 @@ void BM_FirstTouch(benchmark::State& state) {
       allocations += bench::Allocations() - before;
       ++touches;
       state.PauseTiming();
-      clicks += s.images[260]->GetComponent<TapTarget>()->clicks;
+      clicks += image.GetComponent<TapTarget>()->clicks;
     }
     state.ResumeTiming();
   }
