@@ -202,26 +202,43 @@ bool Animation::IsPlaying(std::string_view name) const {
   return r && r->state.enabled;
 }
 
-void Animation::Bind() {
+void Animation::Bind(bool early) {
   _pose.Clear();
   _clipVersions.clear();
-  std::string owner = "Animation on '" + gameObject().name() + "'";
+  std::size_t curves = 0;
+  for (const Run& r : _states) curves += r.state.clip->curves().size();
+  _pose.Reserve(curves, _states.size());
+  _clipVersions.reserve(_states.size());
   for (Run& r : _states) {
-    r.poseClip = _pose.AddClip(*r.state.clip, gameObject(), owner);
+    r.poseClip = _pose.AddClip(*r.state.clip, gameObject(), {"Animation", &gameObject()}, !early);
     _clipVersions.push_back(r.state.clip->version());
   }
   _bound = true;
+  _checkAtPlay = early;
+}
+
+bool Animation::BindingStale() const {
+  if (!_bound || _clipVersions.size() != _states.size()) return true;
+  for (std::size_t i = 0; i < _states.size(); ++i)
+    if (_states[i].state.clip->version() != _clipVersions[i]) return true;
+  return false;
 }
 
 void Animation::Prepare() {
-  bool stale = !_bound || _clipVersions.size() != _states.size();
-  for (std::size_t i = 0; !stale && i < _states.size(); ++i)
-    stale = _states[i].state.clip->version() != _clipVersions[i];
-  if (stale) Bind();
+  if (BindingStale()) Bind(true);
+}
+
+void Animation::EnsureBound() {
+  if (BindingStale()) {
+    Bind(false);
+  } else if (_checkAtPlay) {
+    _checkAtPlay = false;
+    if (_pose.missingCurves() > 0 || !_pose.TracksAlive()) Bind(false);
+  }
 }
 
 void Animation::ApplyPose() {
-  Prepare();
+  EnsureBound();
   _pose.Begin();
   bool any = false;
   for (const Run& r : _states) {
@@ -236,7 +253,10 @@ void Animation::ApplyPose() {
 void Animation::Sample() { ApplyPose(); }
 
 void Animation::Advance(float deltaTime) {
-  if (!isPlaying()) return;
+  if (!isPlaying()) {
+    if (!_bound) Bind(true);  // at the first update, ahead of the first play
+    return;
+  }
   // Once-clips that reach their end this update show their last pose, then stop.
   for (Run& r : _states) {
     AnimationState& s = r.state;
