@@ -93,6 +93,12 @@ void Bodies::Prepare(Collider& collider) {
   if (!PruneListed(_preparedColliders, collider)) _preparedColliders.emplace_back(&collider);
   while (_spareColliders.size() < _preparedColliders.size()) _spareColliders.push_back(std::make_unique<ColliderRecord>());
   ReserveLists();
+  // Room on the registered body it would move with, for every collider below that body.
+  if (BodyRecord* b = FindBody(collider)) {
+    const std::size_t attached = b->rb->gameObject().GetComponentsInChildren<Collider>(true).size();
+    if (b->solids.capacity() < attached) b->solids.reserve(attached);
+    if (b->triggers.capacity() < attached) b->triggers.reserve(attached);
+  }
 }
 
 void Bodies::Prepare(Rigidbody& rb) {
