@@ -37,10 +37,16 @@ float SampleTime(float time, float length, AnimationWrapMode mode) {
   }
 }
 
+// Animations alive, for the room Prepare makes in the AnimationSystem's list.
+int g_liveAnimations = 0;
+
 }  // namespace
+
+Animation::Animation() { ++g_liveAnimations; }
 
 Animation::Animation(const Animation& other)
     : Component(other), playAutomatically(other.playAutomatically), _defaultClip(other._defaultClip) {
+  ++g_liveAnimations;
   for (const Run& r : other._states) {
     Run copy;
     copy.state.name = r.state.name;
@@ -52,6 +58,7 @@ Animation::Animation(const Animation& other)
 }
 
 Animation::~Animation() {
+  --g_liveAnimations;
   if (_registered)
     if (auto* system = World::Exists() ? World::Current().FindService<AnimationSystem>() : nullptr)
       system->Remove(*this);
@@ -226,6 +233,9 @@ bool Animation::BindingStale() const {
 
 void Animation::Prepare() {
   if (BindingStale()) Bind(true);
+  // Room in the system's list for every Animation there is: enabling this
+  // one later adds it without allocating.
+  if (!_registered && World::Exists()) World::Current().GetService<AnimationSystem>().ReserveAnimations(g_liveAnimations);
 }
 
 void Animation::EnsureBound() {

@@ -52,7 +52,7 @@ struct AnimationState {
 
 class Animation : public Component {
  public:
-  Animation() = default;
+  Animation();
   // Copies the clips and settings; the copy's states start stopped.
   Animation(const Animation& other);
   ~Animation() override;
