@@ -24,6 +24,10 @@
 
 namespace engine::ui_detail {
 
+// Sizes every SlotTable for every component type made so far; allocates
+// only when types were made since the last call.
+inline void ReserveSlotTables();
+
 // One byte per component type slot, 0 until set. Define tables with static
 // storage duration only (they stay listed until the program ends).
 class SlotTable {
@@ -34,14 +38,13 @@ class SlotTable {
   // The entry of `slot`; the tables grow first when it is beyond them.
   std::uint8_t& operator[](int slot) {
     const auto i = static_cast<std::size_t>(slot);
-    if (i >= _bytes.size()) Reserve();
+    if (i >= _bytes.size()) ReserveSlotTables();
     return _bytes[i];
   }
   std::size_t size() const { return _bytes.size(); }
 
  private:
   friend void ReserveSlotTables();
-  static void Reserve();
 
   std::vector<std::uint8_t> _bytes;
   SlotTable* _next;
@@ -57,16 +60,12 @@ inline SlotTable::SlotTable() : _next(g_slotTables) {
   _bytes.resize(static_cast<std::size_t>(g_slotTablesSize), 0);
 }
 
-// Sizes every SlotTable for every component type made so far; allocates
-// only when types were made since the last call.
 inline void ReserveSlotTables() {
   const int slots = ComponentType::count();
   if (slots <= g_slotTablesSize) return;
   for (SlotTable* t = g_slotTables; t; t = t->_next) t->_bytes.resize(static_cast<std::size_t>(slots), 0);
   g_slotTablesSize = slots;
 }
-
-inline void SlotTable::Reserve() { ReserveSlotTables(); }
 
 // The answers of As<T>, per component type slot: 0 unknown, 1 is a T, 2 is not.
 template <class T>
