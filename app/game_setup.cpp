@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/frame_order.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
@@ -34,17 +33,10 @@ bool LoadGame(engine::World& world) {
     return false;
   }
   // Texts that count (coins, level numbers) show digits and signs later:
-  // their glyphs are made in the second frame, once the first one is on the
-  // screen, rather than in a steady frame that first shows them.
-  auto hook = std::make_shared<int>(0);
-  *hook = world.AddHook(engine::FramePhase::Input, engine::frame_slot::kInputSample.order - 1, [&world, hook] {
-    if (world.clock.frameCount < 2) return;
-    world.RemoveHook(*hook);
-    for (engine::Scene* scene : world.loadedScenes())
-      for (const auto& root : scene->roots())
-        for (engine::Text* text : root->GetComponentsInChildren<engine::Text>(true))
-          text->PrepareGlyphs("0123456789+-.,:%/ ");
-  });
+  // their glyphs are made now rather than in the frame that first shows them.
+  for (engine::Scene* scene : world.loadedScenes())
+    for (const auto& root : scene->roots())
+      for (engine::Text* text : root->GetComponentsInChildren<engine::Text>(true)) text->PrepareGlyphs("0123456789+-.,:%/ ");
   // The game declares no debug options of its own; the panel shows its built-in pages.
   world.GetService<engine::DebugPanel>().AddOptionsContainer(std::make_shared<engine::DebugOptionsContainer>("Game"));
   world.GetService<engine::DebugOverlay>();
