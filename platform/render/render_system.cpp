@@ -125,6 +125,14 @@ void RenderSystem::Resolve() {
   if (!_drewThisFrame || !GraphicsDevice::IsAvailable() || !_targets || !_targets->isLive()) return;
   _targets->Resolve();
   _hasFrame = true;
+  ThrottleFrames();
+}
+
+void RenderSystem::ThrottleFrames() {
+  // A window's buffer swap waits for the GL as a display needs; with
+  // nothing presented, each frame waits here until the GL has drawn it.
+  if (!Application::isHeadless()) return;
+  GraphicsDevice::Finish();
 }
 
 SceneLighting RenderSystem::Lighting() const { return SceneLighting{mainLight(), &settings, &_shadow}; }
