@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -28,6 +29,27 @@ bool InitTtf() {
     return false;
   }();
   return ok;
+}
+
+// Resizes `pixels` to `bytes` (a multiple of 4) of white with alpha 0, the
+// atlas's empty colour: one pixel, then copies of what is filled so far.
+void FillClear(std::vector<std::uint8_t>& pixels, std::size_t bytes) {
+  static constexpr std::uint8_t kClear[4] = {255, 255, 255, 0};
+  pixels.resize(bytes);
+  if (bytes < 4) return;
+  std::memcpy(pixels.data(), kClear, 4);
+  for (std::size_t done = 4; done < bytes;) {
+    const std::size_t n = std::min(done, bytes - done);
+    std::memcpy(pixels.data() + done, pixels.data(), n);
+    done += n;
+  }
+}
+
+// A face of the font file `bytes` (kept alive by the caller for as long as
+// the face) at `pixelSize`; nullptr with TTF_GetError() set.
+TTF_Font* OpenFace(const std::vector<std::uint8_t>& bytes, int pixelSize) {
+  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return source ? TTF_OpenFontRW(source, 1, pixelSize) : nullptr;
 }
 
 // Fonts live until the process ends.
@@ -58,8 +80,7 @@ struct Font::Face {
 Font::Font(std::string name, std::string path) : _name(std::move(name)), _path(std::move(path)) {
   SetAssetName(_name);
   _atlasWidth = _atlasHeight = kInitialAtlas;
-  _pixels.assign(static_cast<std::size_t>(_atlasWidth) * _atlasHeight * 4, 0);
-  for (std::size_t i = 0; i < _pixels.size(); i += 4) _pixels[i] = _pixels[i + 1] = _pixels[i + 2] = 255;
+  FillClear(_pixels, static_cast<std::size_t>(_atlasWidth) * _atlasHeight * 4);
   _pixelsDirty = true;
 }
 
@@ -89,13 +110,23 @@ Font* Font::Load(std::string_view name) {
     if (!std::filesystem::is_regular_file(path, ec)) continue;
     if (!InitTtf()) return nullptr;
     // Opening once checks the file; faces per size open on demand.
-    TTF_Font* probe = TTF_OpenFont(path.string().c_str(), 16);
+    // The file is read once; every face opens from these bytes, so glyphs
+    // load without file reads and seeks.
+    std::vector<std::uint8_t> bytes;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (std::ifstream in(path, std::ios::binary); in && !ec && size > 0 && size < (1u << 30)) {
+      bytes.resize(static_cast<std::size_t>(size));
+      if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) bytes.clear();
+    }
+    TTF_Font* probe = bytes.empty() ? nullptr : OpenFace(bytes, 16);
     if (!probe) {
-      Debug::LogError("Font::Load: cannot open '" + path.string() + "': " + TTF_GetError());
+      Debug::LogError("Font::Load: cannot open '" + path.string() + "': " +
+                      (bytes.empty() ? std::string("cannot be read") : std::string(TTF_GetError())));
       return nullptr;
     }
     TTF_CloseFont(probe);
     auto font = std::make_unique<Font>(std::string(name), path.string());
+    font->_file = std::move(bytes);
     font->_open = true;
     Font* result = font.get();
     cache.emplace(std::string(name), std::move(font));
@@ -126,7 +157,7 @@ Font::Face* Font::FaceFor(int pixelSize) {
     }
   auto face = std::make_unique<Face>();
   face->size = pixelSize;
-  if (_open && InitTtf()) face->font = TTF_OpenFont(_path.c_str(), pixelSize);
+  if (_open && InitTtf()) face->font = OpenFace(_file, pixelSize);
   if (!face->font) {
     Debug::LogError("Font '" + _name + "': cannot open size " + std::to_string(pixelSize) + ": " + TTF_GetError());
   } else {
@@ -251,8 +282,8 @@ bool Font::Place(int width, int height, int& x, int& y) {
 bool Font::Grow() {
   if (_atlasWidth >= kMaxAtlas) return false;
   const int oldWidth = _atlasWidth, oldHeight = _atlasHeight;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(oldWidth) * 2 * oldHeight * 2 * 4, 0);
-  for (std::size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+  std::vector<std::uint8_t> pixels;
+  FillClear(pixels, static_cast<std::size_t>(oldWidth) * 2 * oldHeight * 2 * 4);
   for (int y = 0; y < oldHeight; ++y)
     std::copy_n(&_pixels[static_cast<std::size_t>(y) * oldWidth * 4], static_cast<std::size_t>(oldWidth) * 4,
                 &pixels[static_cast<std::size_t>(y) * oldWidth * 2 * 4]);
@@ -265,7 +296,7 @@ bool Font::Grow() {
 }
 
 void Font::Clear() {
-  for (std::size_t i = 0; i < _pixels.size(); i += 4) _pixels[i + 3] = 0;
+  FillClear(_pixels, _pixels.size());
   _shelves.clear();
   _nextShelfY = 0;
   for (auto& face : _faces) face->ClearGlyphs();

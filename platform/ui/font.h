@@ -83,6 +83,7 @@ class Font : public Asset {
 
   std::string _name;
   std::string _path;
+  std::vector<std::uint8_t> _file;  // the font file's bytes, which the faces read (declared before them)
   std::vector<std::unique_ptr<Face>> _faces;
   Face* _lastFace = nullptr;          // the face asked for last (texts ask for one size many times)
   std::vector<std::uint8_t> _pixels;  // RGBA, bottom row first
