@@ -9,6 +9,7 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/core/transform.h"
 #include "platform/reflect/designer_event.h"
@@ -103,6 +104,36 @@ std::size_t LongLine(std::string_view text, std::size_t limit) {
     ++line;
   }
 }
+
+// The templates read during one load: the outermost Parse and every file
+// it loads through the resolver share them, so each template is parsed once
+// however often it is instanced (an instance copies the parsed root). An
+// entry is used only for the very text just read, so a file that changed
+// between two reads is parsed again.
+struct ParsedTemplate {
+  std::string text;
+  Json doc;
+  bool parsed = false;
+  bool readable = false;  // within kMaxBytes and valid JSON
+  std::string what;       // why not, from the JSON reader (may be empty)
+};
+using TemplateCache = std::unordered_map<std::string, ParsedTemplate>;
+thread_local TemplateCache* activeTemplates = nullptr;
+
+// Makes a template cache for the outermost Parse on this thread.
+class TemplateScope {
+ public:
+  TemplateScope() {
+    if (!activeTemplates) activeTemplates = &_own;
+  }
+  ~TemplateScope() {
+    if (activeTemplates == &_own) activeTemplates = nullptr;
+  }
+  TemplateScope(const TemplateScope&) = delete;
+
+ private:
+  TemplateCache _own;
+};
 
 class Loader {
  public:
@@ -276,15 +307,30 @@ class Loader {
     std::string text, error;
     if (!_resolver->ReadDataFile(name, text, error)) Fail(where, "cannot instance '" + name + "': " + error);
     const std::string file = name + ".json";
-    Json doc;
-    JsonReadError jsonError;
-    if (text.size() > DataFile::kMaxBytes || !ReadJson(text, DataFile::kMaxJsonDepth, doc, jsonError))
+    const ParsedTemplate& parsed = Parsed(name, std::move(text));
+    if (!parsed.readable)
       Fail(where, "cannot instance '" + name + "': " + file + ": not a readable data file" +
-                      (jsonError.what.empty() ? std::string() : " (" + jsonError.what + ")"));
+                      (parsed.what.empty() ? std::string() : " (" + parsed.what + ")"));
+    const Json& doc = parsed.doc;
     const Json* kind = doc.is_object() ? Member(doc, "kind") : nullptr;
-    if (!kind || *kind != "template" || !doc.contains("root") || !doc["root"].is_object())
+    const Json* root = doc.is_object() ? Member(doc, "root") : nullptr;
+    if (!kind || *kind != "template" || !root || !root->is_object())
       Fail(where, "cannot instance '" + name + "': " + file + " is not a template with a root object");
-    return std::move(doc["root"]);
+    return *root;
+  }
+
+  // The template `name` whose file holds `text`, parsed once per load
+  // (DataFile::Parse sets up the cache).
+  static const ParsedTemplate& Parsed(const std::string& name, std::string text) {
+    ParsedTemplate& entry = (*activeTemplates)[name];
+    if (entry.parsed && entry.text == text) return entry;
+    entry = ParsedTemplate{};
+    JsonReadError jsonError;
+    entry.readable = text.size() <= DataFile::kMaxBytes && ReadJson(text, DataFile::kMaxJsonDepth, entry.doc, jsonError);
+    entry.what = std::move(jsonError.what);
+    entry.text = std::move(text);
+    entry.parsed = true;
+    return entry;
   }
 
   // A path of the template (starting with its root's name `from`) moved to
@@ -1260,6 +1306,7 @@ class Loader {
 
 DataFileResult DataFile::Parse(std::string_view text, std::string_view fileName, AssetResolver* resolver) {
   DataFileResult result;
+  TemplateScope templates;
   try {
     Loader loader(fileName, resolver);
     result.content = loader.Run(text);
