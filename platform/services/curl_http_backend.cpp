@@ -1,12 +1,14 @@
 #include "platform/services/curl_http_backend.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/services/web_address.h"
 
@@ -49,12 +51,52 @@ std::string NoProxyList() {
   return list + "localhost,127.0.0.1,::1";
 }
 
+// libcurl, loaded at the first request rather than with the program: it
+// and the two dozen libraries it pulls in (TLS, Kerberos, LDAP, ...) would
+// cost every start their loading and relocation, before main.
+struct CurlLibrary {
+  decltype(&::curl_global_init) globalInit = nullptr;
+  decltype(&::curl_easy_init) init = nullptr;
+  decltype(&::curl_easy_setopt) setopt = nullptr;
+  decltype(&::curl_easy_perform) perform = nullptr;
+  decltype(&::curl_easy_getinfo) getinfo = nullptr;
+  decltype(&::curl_easy_cleanup) cleanup = nullptr;
+  decltype(&::curl_easy_strerror) strerror = nullptr;
+  std::string error;  // why it could not be loaded; empty once loaded
+};
+
+// The library, loaded and initialised once by whichever thread asks first
+// (it stays loaded for the rest of the run).
+const CurlLibrary& Curl() {
+  static CurlLibrary library;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    CurlLibrary& l = library;
+    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = dlerror();
+      l.error = std::string("cannot load libcurl.so.4 (") + (why ? why : "not found") + "; Debian's libcurl4 has it)";
+      return;
+    }
+    auto find = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+      if (!function && l.error.empty()) l.error = std::string("libcurl.so.4 has no function ") + name;
+    };
+    find(l.globalInit, "curl_global_init");
+    find(l.init, "curl_easy_init");
+    find(l.setopt, "curl_easy_setopt");
+    find(l.perform, "curl_easy_perform");
+    find(l.getinfo, "curl_easy_getinfo");
+    find(l.cleanup, "curl_easy_cleanup");
+    find(l.strerror, "curl_easy_strerror");
+    if (l.error.empty() && l.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) l.error = "libcurl cannot start";
+  });
+  return library;
+}
+
 }  // namespace
 
-CurlHttpBackend::CurlHttpBackend() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+CurlHttpBackend::CurlHttpBackend() = default;
 
 CurlHttpBackend::~CurlHttpBackend() {
   for (Worker& worker : _workers) worker.operation->RequestCancel();
@@ -81,37 +123,39 @@ void CurlHttpBackend::Start(std::shared_ptr<HttpOperation> operation) {
 
 HttpResult CurlHttpBackend::Perform(const HttpOperation& operation) {
   const HttpRequest& request = operation.request;
-  CURL* curl = curl_easy_init();
+  const CurlLibrary& lib = Curl();
+  if (!lib.error.empty()) return {HttpError::ConnectionError, 0, {}, lib.error};
+  CURL* curl = lib.init();
   if (!curl) return {HttpError::ConnectionError, 0, {}, "cannot create a libcurl handle"};
 
   Transfer transfer{&operation, {}, request.maxBytes};
   char errorBuffer[CURL_ERROR_SIZE] = {};
   const std::string noProxy = NoProxyList();
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(request.url));
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(Http::kMaxRedirects));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.connectTimeout));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Milliseconds(request.timeout));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "quorvel-game");
+  lib.setopt(curl, CURLOPT_URL, request.url.c_str());
+  lib.setopt(curl, CURLOPT_HTTPGET, 1L);
+  lib.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(request.url));
+  lib.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(Http::kMaxRedirects));
+  lib.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(request.connectTimeout));
+  lib.setopt(curl, CURLOPT_TIMEOUT_MS, Milliseconds(request.timeout));
+  lib.setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
+  lib.setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+  lib.setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  lib.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib.setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  lib.setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  lib.setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  lib.setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+  lib.setopt(curl, CURLOPT_USERAGENT, "quorvel-game");
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = lib.perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
+  lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib.cleanup(curl);
 
-  std::string detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+  std::string detail = errorBuffer[0] ? errorBuffer : lib.strerror(code);
   HttpResult result;
   result.statusCode = status;
   switch (code) {
