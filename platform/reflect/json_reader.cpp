@@ -10,6 +10,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Members = Json::object_t::Container;
 
+// Objects with this many members get a hash index of their keys.
+constexpr std::size_t kIndexedFrom = 16;
+
 // Longest number text quoted in a message.
 constexpr std::size_t kQuotedNumber = 40;
 
@@ -87,16 +90,28 @@ class Builder {
       f.value->push_back(std::move(v));
       return &f.value->back();
     }
-    // ordered_map looks keys up one by one; the frame's index keeps a large
-    // object linear to build.
+    // ordered_map looks keys up one by one: a small object is searched the
+    // same way, a larger one through the frame's index, which keeps it
+    // linear to build.
     auto& members = static_cast<Members&>(f.value->get_ref<Json::object_t&>());
-    auto [it, fresh] = f.at.try_emplace(f.key, members.size());
-    if (fresh) {
-      members.emplace_back(f.key, std::move(v));
+    std::size_t at = members.size();
+    if (f.at.empty() && members.size() < kIndexedFrom) {
+      for (std::size_t i = 0; i < members.size(); ++i)
+        if (members[i].first == f.key) {
+          at = i;
+          break;
+        }
     } else {
-      members[it->second].second = std::move(v);
+      if (f.at.empty())
+        for (std::size_t i = 0; i < members.size(); ++i) f.at.emplace(members[i].first, i);
+      at = f.at.try_emplace(f.key, members.size()).first->second;
     }
-    return &members[it->second].second;
+    if (at == members.size()) {
+      members.emplace_back(f.key, std::move(v));  // the key stays: error paths name it
+    } else {
+      members[at].second = std::move(v);
+    }
+    return &members[at].second;
   }
 
   bool Add(Json&& v) {
