@@ -42,7 +42,9 @@ struct Where {
   }
   Where Index(std::size_t i) const {
     Where w = *this;
-    w.field += '[' + std::to_string(i) + ']';
+    w.field += '[';
+    w.field += std::to_string(i);
+    w.field += ']';
     return w;
   }
 };
@@ -1002,7 +1004,12 @@ class Loader {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
     for (std::size_t i = 0; i < j.size(); ++i)
       if (!j[i].is_number()) return false;
-    for (std::size_t i = 0; i < j.size(); ++i) FloatOf(j[i], out[i], where.Index(i));
+    // The element's place is spelled out only for a message.
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      const double d = j[i].get<double>();
+      if (std::fabs(d) > std::numeric_limits<float>::max()) FloatOf(j[i], out[i], where.Index(i));
+      out[i] = static_cast<float>(d);
+    }
     return true;
   }
 
