@@ -479,6 +479,40 @@ TEST_F(DataFileTest, InstancesCopyTheirTemplateWithOverridesAtAnyDepth) {
   EXPECT_EQ(left.children()[0]->transform().localPosition(), Vector3(0, 1, 0));
 }
 
+TEST_F(DataFileTest, ATemplateIsReadForEveryInstanceAndAChangedTextIsParsedAnew) {
+  // Each instance still asks the resolver for the text (the resource cache
+  // notes the use for reloads); a text that changed is parsed anew.
+  struct CountingResolver : FileResolver {
+    int reads = 0;
+    bool ReadDataFile(std::string_view name, std::string& text, std::string& error) override {
+      ++reads;
+      return FileResolver::ReadDataFile(name, text, error);
+    }
+  } counting;
+  auto load = [&] {
+    return DataFile::Parse(R"({"kind": "template", "root": {"name": "Level", "children": [
+      {"instance": "parts/mark", "name": "A"}, {"instance": "parts/mark", "name": "B"}]}})",
+                           "t.json", &counting);
+  };
+  auto speeds = [](const DataFileResult& r) {
+    std::vector<float> out;
+    for (const auto& child : r.content.objects[0]->children()) out.push_back(child->GetComponent<Mover>()->speed);
+    return out;
+  };
+  counting.files["parts/mark"] = R"({"kind": "template", "root": {"name": "Mark", "components": [
+    {"type": "Mover", "fields": {"speed": 1}}]}})";
+  DataFileResult first = load();
+  ASSERT_TRUE(first.ok()) << first.error;
+  EXPECT_EQ(speeds(first), (std::vector<float>{1, 1}));
+  EXPECT_EQ(counting.reads, 2);
+  counting.files["parts/mark"] = R"({"kind": "template", "root": {"name": "Mark", "components": [
+    {"type": "Mover", "fields": {"speed": 4}}]}})";
+  DataFileResult second = load();
+  ASSERT_TRUE(second.ok()) << second.error;
+  EXPECT_EQ(speeds(second), (std::vector<float>{4, 4}));
+  EXPECT_EQ(counting.reads, 4);
+}
+
 TEST_F(DataFileTest, OverridesReachRepeatedChildrenAndListElements) {
   // A row of three seats and a box holding one more; the seats' movers
   // carry two answers each.
