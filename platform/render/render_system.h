@@ -151,6 +151,10 @@ class RenderSystem : public WorldService {
     int queue;
     float distance;
     Matrix4 objectToWorld;
+    // Sort keys that do not depend on addresses: the draw serials of the
+    // shader, material and mesh, and the renderer's place in this frame's
+    // collection.
+    std::uint32_t shaderSerial, materialSerial, meshSerial, order;
   };
 
   void RenderScene();
