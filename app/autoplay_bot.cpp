@@ -183,6 +183,10 @@ void AutoplayBot::OnStateChanged(GameState newState) {
     _levelNumber = controller ? controller->levelCount : 0;
     _levelId = controller ? controller->currentLevelID : 0;
     _levelType = level ? LevelTypeName(level->levelType) : "?";
+    // Room for the audition's question graph now, in the frame the level
+    // starts, not at the first answer.
+    if (auto* conversation = level ? Level::Entry<Conversation>(level->conversation) : nullptr)
+      _reaches.reserve(conversation->conservationDiagram.questions.size());
     engine::Debug::Trace("autoplay: playing level ", _levelNumber);
   }
 }

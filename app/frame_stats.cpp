@@ -52,12 +52,18 @@ double FrameStats::AllocationsPerSteadyFrame() const {
 }
 
 std::string FrameStats::Line() const {
-  char line[256];
+  // Per steady frame: "0" only when no steady frame allocated; a small rate
+  // keeps two significant digits, so that it never reads as 0.
+  char perSteady[32];
+  const double rate = AllocationsPerSteadyFrame();
+  if (_steadyAllocations == 0) std::snprintf(perSteady, sizeof perSteady, "0");
+  else std::snprintf(perSteady, sizeof perSteady, rate < 0.01 ? "%.2g" : "%.2f", rate);
+  char line[320];
   std::snprintf(line, sizeof line,
                 "stats: %d frames, frame time p50 %.3f ms, p99 %.3f ms, max %.3f ms (frame %d), allocations per "
-                "frame %.2f (%.2f per steady frame, %d steady)",
+                "frame %.2f (%s per steady frame, %lld in %d steady frames)",
                 _frames, Percentile(0.50) * 1e3, Percentile(0.99) * 1e3, _maxSeconds * 1e3, _longestFrame,
-                AllocationsPerFrame(), AllocationsPerSteadyFrame(), _steadyFrames);
+                AllocationsPerFrame(), perSteady, static_cast<long long>(_steadyAllocations), _steadyFrames);
   return line;
 }
 

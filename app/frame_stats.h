@@ -34,8 +34,11 @@ class FrameStats {
   double AllocationsPerSteadyFrame() const;
   std::int64_t maxSteadyAllocations() const { return _maxSteadyAllocations; }
 
-  // "stats: 40310 frames, frame time p50 0.021 ms, p99 0.058 ms, max 2.91 ms
-  // (frame 0), allocations per frame 0.12 (0 per steady frame, 39850 steady)"
+  // "stats: 40310 frames, frame time p50 0.021 ms, p99 0.058 ms, max 2.910 ms
+  // (frame 0), allocations per frame 0.12 (0 per steady frame, 0 in 39850
+  // steady frames)". The rate per steady frame is "0" only when no steady
+  // frame allocated; a smaller rate than 0.01 shows two significant digits
+  // ("0.0065"), and the count of steady allocations follows it.
   std::string Line() const;
 
  private:

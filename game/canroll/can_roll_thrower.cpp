@@ -40,4 +40,11 @@ void CanRollThrower::Awake() {
   }
 }
 
+void CanRollThrower::Start() {
+  // Every object of the level has woken by now, so the parts the face clip
+  // animates exist (ThrowerFace builds Face/Smear when it wakes); bound now,
+  // the first play (the cake's) allocates nothing.
+  if (Animation* animation = face.Get()) animation->Prepare();
+}
+
 QUORVEL_TYPE(CanRollThrower, "CanRollThrower") { QUORVEL_FIELDS(type, face, controller, faceClip); }

@@ -9,7 +9,9 @@
 //     hopping), entered on the trigger "Money" that the cash reward sets;
 //   * the face Animation's default clip is the clip file `faceClip`
 //     ("CakeFace": the head recoils and shakes), which the cake reward
-//     plays; it does not play by itself.
+//     plays; it does not play by itself. It is bound to the head's rig at
+//     the thrower's first frame (Start), once the level's other components
+//     have woken and built the parts it animates (the face's Face/Smear).
 // The shipped clips address the bones by the humanoid rig's names
 // (humanoid_rig.h) below the object. Main thread only.
 
@@ -29,4 +31,5 @@ class CanRollThrower : public engine::Component {
   std::string faceClip = "anim/humanoid/cake_face_shake";  // AnimationClip asset name of the face's CakeFace
 
   void Awake() override;
+  void Start() override;
 };

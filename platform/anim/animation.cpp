@@ -37,10 +37,16 @@ float SampleTime(float time, float length, AnimationWrapMode mode) {
   }
 }
 
+// Animations alive, for the room Prepare makes in the AnimationSystem's list.
+int g_liveAnimations = 0;
+
 }  // namespace
+
+Animation::Animation() { ++g_liveAnimations; }
 
 Animation::Animation(const Animation& other)
     : Component(other), playAutomatically(other.playAutomatically), _defaultClip(other._defaultClip) {
+  ++g_liveAnimations;
   for (const Run& r : other._states) {
     Run copy;
     copy.state.name = r.state.name;
@@ -52,6 +58,7 @@ Animation::Animation(const Animation& other)
 }
 
 Animation::~Animation() {
+  --g_liveAnimations;
   if (_registered)
     if (auto* system = World::Exists() ? World::Current().FindService<AnimationSystem>() : nullptr)
       system->Remove(*this);
@@ -202,26 +209,46 @@ bool Animation::IsPlaying(std::string_view name) const {
   return r && r->state.enabled;
 }
 
-void Animation::Bind() {
+void Animation::Bind(bool early) {
   _pose.Clear();
   _clipVersions.clear();
-  std::string owner = "Animation on '" + gameObject().name() + "'";
+  std::size_t curves = 0;
+  for (const Run& r : _states) curves += r.state.clip->curves().size();
+  _pose.Reserve(curves, _states.size());
+  _clipVersions.reserve(_states.size());
   for (Run& r : _states) {
-    r.poseClip = _pose.AddClip(*r.state.clip, gameObject(), owner);
+    r.poseClip = _pose.AddClip(*r.state.clip, gameObject(), {"Animation", &gameObject()}, !early);
     _clipVersions.push_back(r.state.clip->version());
   }
   _bound = true;
+  _checkAtPlay = early;
+}
+
+bool Animation::BindingStale() const {
+  if (!_bound || _clipVersions.size() != _states.size()) return true;
+  for (std::size_t i = 0; i < _states.size(); ++i)
+    if (_states[i].state.clip->version() != _clipVersions[i]) return true;
+  return false;
 }
 
 void Animation::Prepare() {
-  bool stale = !_bound || _clipVersions.size() != _states.size();
-  for (std::size_t i = 0; !stale && i < _states.size(); ++i)
-    stale = _states[i].state.clip->version() != _clipVersions[i];
-  if (stale) Bind();
+  if (BindingStale()) Bind(true);
+  // Room in the system's list for every Animation there is: enabling this
+  // one later adds it without allocating.
+  if (!_registered && World::Exists()) World::Current().GetService<AnimationSystem>().ReserveAnimations(g_liveAnimations);
+}
+
+void Animation::EnsureBound() {
+  if (BindingStale()) {
+    Bind(false);
+  } else if (_checkAtPlay) {
+    _checkAtPlay = false;
+    if (_pose.missingCurves() > 0 || !_pose.TracksAlive()) Bind(false);
+  }
 }
 
 void Animation::ApplyPose() {
-  Prepare();
+  EnsureBound();
   _pose.Begin();
   bool any = false;
   for (const Run& r : _states) {
@@ -236,7 +263,10 @@ void Animation::ApplyPose() {
 void Animation::Sample() { ApplyPose(); }
 
 void Animation::Advance(float deltaTime) {
-  if (!isPlaying()) return;
+  if (!isPlaying()) {
+    if (!_bound) Bind(true);  // at the first update, ahead of the first play
+    return;
+  }
   // Once-clips that reach their end this update show their last pose, then stop.
   for (Run& r : _states) {
     AnimationState& s = r.state;

@@ -12,8 +12,17 @@
 //
 // With playAutomatically the default clip plays each time the component is
 // enabled. A disabled component keeps its states but does not advance.
-// Clips are bound to the rig at the first update after a clip is added;
-// objects added to the rig later need Rebind(). Main thread only.
+//
+// Binding (finding the rig's objects the clips animate) happens ahead of
+// the first play where it can: in Prepare(), or at the component's first
+// update after a clip was added, playing or not. Such an early binding is
+// checked once, at the first play after it: if it missed a part of the rig
+// (not built yet) or a bound part has died since, the clips are bound
+// again then, and only that binding prints a warning line for what is
+// still missing. Objects added to the rig after a play need Rebind() (the
+// next update binds again). Binding again allocates nothing, warning lines
+// aside: the component keeps room for every curve of its clips. Main
+// thread only.
 
 #include <memory>
 #include <string>
@@ -43,7 +52,7 @@ struct AnimationState {
 
 class Animation : public Component {
  public:
-  Animation() = default;
+  Animation();
   // Copies the clips and settings; the copy's states start stopped.
   Animation(const Animation& other);
   ~Animation() override;
@@ -81,9 +90,12 @@ class Animation : public Component {
 
   // Applies the playing states at their current times without advancing.
   void Sample();
+  // Binds the clips again at the next update (or Sample), for objects added
+  // to the rig or replaced since the last binding.
   void Rebind() { _bound = false; }
-  // Binds the clips to the rig now, instead of at the first update, so that
-  // enabling the component in the middle of play allocates nothing then.
+  // Binds the clips to the rig now (checked at the first play, see above),
+  // so that showing or playing the component later allocates nothing then.
+  // Call it once the rig's parts exist; earlier is harmless.
   void Prepare() override;
 
   // Advances by `deltaTime` seconds of game time and applies the pose.
@@ -102,13 +114,17 @@ class Animation : public Component {
   };
   Run* Find(std::string_view name);
   const Run* Find(std::string_view name) const;
-  void Bind();
+  bool BindingStale() const;
+  // `early`: ahead of a play, silent, checked at the first play.
+  void Bind(bool early);
+  void EnsureBound();
   void ApplyPose();
 
   std::shared_ptr<const AnimationClip> _defaultClip;
   std::vector<Run> _states;
   bool _bound = false;
-  bool _registered = false;  // in the AnimationSystem's list
+  bool _checkAtPlay = false;  // bound early: checked at the first play
+  bool _registered = false;   // in the AnimationSystem's list
   AnimationPose _pose;
   std::vector<std::uint32_t> _clipVersions;
 };

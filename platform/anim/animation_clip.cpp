@@ -63,7 +63,7 @@ void AnimationClip::ClearCurves() {
 
 void AnimationClip::SampleAnimation(GameObject& root, float time) const {
   AnimationPose pose;
-  int index = pose.AddClip(*this, root, "AnimationClip::SampleAnimation");
+  int index = pose.AddClip(*this, root, {"AnimationClip::SampleAnimation"});
   pose.Begin();
   pose.Accumulate(index, time, 1);
   pose.Apply(1);

@@ -19,7 +19,26 @@ float Sample(const AnimationCurve* curve, float time, float fallback) {
 void AnimationPose::Clear() {
   _transforms.clear();
   _floats.clear();
-  _clips.clear();
+  for (int i = 0; i < _clipCount; ++i) {
+    _clips[i].transforms.clear();
+    _clips[i].floats.clear();
+  }
+  _clipCount = 0;
+  _missingCurves = 0;
+}
+
+void AnimationPose::Reserve(std::size_t curves, std::size_t clips) {
+  _transforms.reserve(curves);
+  _floats.reserve(curves);
+  _clips.reserve(clips);
+}
+
+bool AnimationPose::TracksAlive() const {
+  for (const TransformTrack& t : _transforms)
+    if (!t.transform) return false;
+  for (const FloatTrack& f : _floats)
+    if (!f.component) return false;
+  return true;
 }
 
 int AnimationPose::TransformTrackFor(Transform& t) {
@@ -42,24 +61,50 @@ int AnimationPose::FloatTrackFor(Component& c, const AnimatedFloatAccessor* acce
   return static_cast<int>(_floats.size()) - 1;
 }
 
-int AnimationPose::AddClip(const AnimationClip& clip, GameObject& root, std::string_view owner) {
-  ClipBinding binding;
-  std::string missing;
+namespace {
+
+// Why a curve was skipped, for the warning line.
+enum class Missing { Object, Property, MixedRotation };
+
+std::string DescribeMissing(const ClipCurve& c, Missing why) {
+  switch (why) {
+    case Missing::Object: return "'" + c.path + "'";
+    case Missing::Property: return "'" + c.path + "' property '" + c.propertyName + "'";
+    case Missing::MixedRotation: return "'" + c.path + "' (quaternion and Euler curves mixed)";
+  }
+  return {};
+}
+
+}  // namespace
+
+int AnimationPose::AddClip(const AnimationClip& clip, GameObject& root, PoseOwner owner, bool reportMissing) {
+  if (_clipCount == static_cast<int>(_clips.size())) _clips.emplace_back();
+  ClipBinding& binding = _clips[_clipCount];
+  binding.transforms.clear();
+  binding.floats.clear();
+  // At most one entry per curve.
+  binding.transforms.reserve(clip.curves().size());
+  binding.floats.reserve(clip.curves().size());
+  const ClipCurve* firstMissing = nullptr;
+  Missing firstWhy = Missing::Object;
   int missingCount = 0;
-  auto report = [&](const std::string& what) {
-    if (missingCount++ == 0) missing = what;
+  auto report = [&](const ClipCurve& c, Missing why) {
+    if (missingCount++ == 0) {
+      firstMissing = &c;
+      firstWhy = why;
+    }
   };
   for (const ClipCurve& c : clip.curves()) {
     Transform* target = c.path.empty() ? &root.transform() : root.transform().Find(c.path);
     if (!target) {
-      report("'" + c.path + "'");
+      report(c, Missing::Object);
       continue;
     }
     if (c.property == ClipProperty::Float) {
       const AnimatedFloatAccessor* accessor = AnimatedProperties::Find(c.propertyName);
       Component* component = accessor ? accessor->find(target->gameObject()) : nullptr;
       if (!component) {
-        report("'" + c.path + "' property '" + c.propertyName + "'");
+        report(c, Missing::Property);
         continue;
       }
       binding.floats.push_back({FloatTrackFor(*component, accessor), &c.curve});
@@ -83,7 +128,7 @@ int AnimationPose::AddClip(const AnimationClip& clip, GameObject& root, std::str
       case ClipProperty::RotationX: case ClipProperty::RotationY: case ClipProperty::RotationZ:
       case ClipProperty::RotationW:
         if (entry->rotationMode == RotationMode::Euler) {
-          report("'" + c.path + "' (quaternion and Euler curves mixed)");
+          report(c, Missing::MixedRotation);
           break;
         }
         entry->rotationMode = RotationMode::Quaternion;
@@ -91,7 +136,7 @@ int AnimationPose::AddClip(const AnimationClip& clip, GameObject& root, std::str
         break;
       case ClipProperty::EulerX: case ClipProperty::EulerY: case ClipProperty::EulerZ:
         if (entry->rotationMode == RotationMode::Quaternion) {
-          report("'" + c.path + "' (quaternion and Euler curves mixed)");
+          report(c, Missing::MixedRotation);
           break;
         }
         entry->rotationMode = RotationMode::Euler;
@@ -105,12 +150,15 @@ int AnimationPose::AddClip(const AnimationClip& clip, GameObject& root, std::str
         break;
     }
   }
-  if (missingCount > 0)
-    Debug::LogWarning(std::string(owner) + ": clip '" + clip.name + "' animates " + missing +
+  _missingCurves += missingCount;
+  if (missingCount > 0 && reportMissing) {
+    std::string who(owner.kind);
+    if (owner.object) who += " on '" + owner.object->name() + "'";
+    Debug::LogWarning(who + ": clip '" + clip.name + "' animates " + DescribeMissing(*firstMissing, firstWhy) +
                       (missingCount > 1 ? " and " + std::to_string(missingCount - 1) + " more" : std::string()) +
                       ", not found below '" + root.name() + "'; skipped");
-  _clips.push_back(std::move(binding));
-  return static_cast<int>(_clips.size()) - 1;
+  }
+  return _clipCount++;
 }
 
 void AnimationPose::Begin() { ++_stamp; }

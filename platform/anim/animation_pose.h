@@ -15,7 +15,9 @@
 // touches are left as they are.
 //
 // A bound clip must outlive the pose and stay unchanged (players compare
-// AnimationClip::version() and rebind). Main thread only.
+// AnimationClip::version() and rebind). Clear keeps the pose's storage, so
+// binding again (after parts were added to the rig) allocates nothing once
+// Reserve made room for every curve. Main thread only.
 
 #include <cstdint>
 #include <string_view>
@@ -28,14 +30,30 @@
 
 namespace engine {
 
+// Who binds, as warning lines name it: "<kind> on '<object>'", or the kind
+// alone without an object.
+struct PoseOwner {
+  std::string_view kind;
+  const GameObject* object = nullptr;
+};
+
 class AnimationPose {
  public:
+  // Forgets the bound clips; keeps the storage for the next binding.
   void Clear();
+  // Room for `clips` clips of `curves` curves in all, so that binding them
+  // (again) allocates nothing.
+  void Reserve(std::size_t curves, std::size_t clips);
   // Binds `clip` to the rig below `root`. Curves whose object or property
-  // is missing are skipped, with one warning line per clip naming `owner`,
-  // the clip and the first missing path. Returns the clip's index.
-  int AddClip(const AnimationClip& clip, GameObject& root, std::string_view owner);
-  int clipCount() const { return static_cast<int>(_clips.size()); }
+  // is missing are skipped; with `reportMissing`, one warning line per clip
+  // names `owner`, the clip and the first missing path (the only text built).
+  // Returns the clip's index.
+  int AddClip(const AnimationClip& clip, GameObject& root, PoseOwner owner, bool reportMissing = true);
+  int clipCount() const { return _clipCount; }
+  // Curves skipped by the AddClip calls since Clear.
+  int missingCurves() const { return _missingCurves; }
+  // Every bound object and component is still alive.
+  bool TracksAlive() const;
 
   void Begin();
   // Adds clip `clipIndex` sampled at `time` seconds with `weight` (> 0).
@@ -86,7 +104,9 @@ class AnimationPose {
 
   std::vector<TransformTrack> _transforms;
   std::vector<FloatTrack> _floats;
-  std::vector<ClipBinding> _clips;
+  std::vector<ClipBinding> _clips;  // the first _clipCount are bound; the rest keep their storage
+  int _clipCount = 0;
+  int _missingCurves = 0;
   std::uint32_t _stamp = 0;
 };
 

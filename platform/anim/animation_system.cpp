@@ -41,6 +41,9 @@ void AnimationSystem::Remove(Animator& a) { RemoveFrom(_animators, &a); }
 void AnimationSystem::Add(Animation& a) { AddTo(_animations, &a); }
 void AnimationSystem::Remove(Animation& a) { RemoveFrom(_animations, &a); }
 void AnimationSystem::Add(BipedIK& ik) { AddTo(_solvers, &ik); }
+void AnimationSystem::ReserveAnimations(int count) {
+  if (count > 0) _animations.Reserve(static_cast<std::size_t>(count));
+}
 void AnimationSystem::Remove(BipedIK& ik) { RemoveFrom(_solvers, &ik); }
 int AnimationSystem::animatorCount() const { return _animators.count(); }
 int AnimationSystem::solverCount() const { return _solvers.count(); }

@@ -36,6 +36,9 @@ class AnimationSystem : public WorldService {
   void Remove(Animation& a);
   void Add(BipedIK& ik);
   void Remove(BipedIK& ik);
+  // Room for `count` Animations in the list, so that enabling them later
+  // (mid-level) allocates nothing.
+  void ReserveAnimations(int count);
 
   int animatorCount() const;
   int solverCount() const;

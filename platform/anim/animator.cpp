@@ -195,9 +195,11 @@ bool Animator::Compile() {
 void Animator::BindPose() {
   _pose.Clear();
   _clipVersions.clear();
-  std::string owner = OwnerName(*this);
+  std::size_t curves = 0;
+  for (const auto& clip : _clips) curves += clip->curves().size();
+  _pose.Reserve(curves, _clips.size());
   for (const auto& clip : _clips) {
-    _pose.AddClip(*clip, gameObject(), owner);
+    _pose.AddClip(*clip, gameObject(), {"Animator", &gameObject()});
     _clipVersions.push_back(clip->version());
   }
   _poseBound = true;

@@ -25,6 +25,9 @@ int ToMixerVolume(float gain) {
 
 AudioSystem::AudioSystem(World& world) : _world(world) {
   _hook = world.AddHook(frame_slot::kAudio, [this] { Update(); });
+  // Room for a source on every voice and as many playing without one: a
+  // play (mid-level) tracks its source without allocating.
+  _tracked.reserve(2 * kVoiceCount);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Debug::LogWarning(std::string("Audio: no audio device (") + SDL_GetError() + "); running silent");
     return;
@@ -191,7 +194,7 @@ int AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<const Aud
     }
   if (index < 0) {
     if (!_warnedBusy) {
-      Debug::LogWarning("AudioSystem: all " + std::to_string(kVoiceCount) + " voices are busy; '" + clip->name() +
+      Debug::LogWarning("AudioSystem: all ", kVoiceCount, " voices are busy; '", clip->name(),
                         "' is not heard (warned once)");
       _warnedBusy = true;
     }

@@ -22,6 +22,16 @@ struct LogState {
   bool console = true;
   std::vector<std::unique_ptr<std::string>> lineBuffers;
   std::size_t lineDepth = 0;
+
+  // The first line buffer is made with the log, with room for a long line,
+  // so that the first many-part line (a warning mid-level) allocates
+  // nothing.
+  static constexpr std::size_t kLineRoom = 256;
+  LogState() {
+    lineBuffers.reserve(4);
+    lineBuffers.push_back(std::make_unique<std::string>());
+    lineBuffers.back()->reserve(kLineRoom);
+  }
 };
 
 LogState& State() {

@@ -50,6 +50,13 @@ class WalkList {
 
   bool Contains(const T* item) const { return IndexOf(item) != kNone; }
 
+  // Room for `n` items, so that adding up to that many (also during a walk)
+  // allocates nothing.
+  void Reserve(std::size_t n) {
+    _items.reserve(n);
+    _added.reserve(n);
+  }
+
   // Calls `f(T&)` for every item present when the walk starts, in order,
   // skipping the ones removed meanwhile.
   template <class F>

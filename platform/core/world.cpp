@@ -160,26 +160,20 @@ void World::RunPhase(FramePhase phase) {
 }
 
 void World::RunStarts() {
-  // Two lists trade places, so the storage stays with the world and a frame
-  // that starts a component allocates nothing once they have grown.
-  std::vector<Ref<Component>> queue;
-  queue.swap(_startScratch);
-  while (!_startQueue.empty()) {
-    queue.clear();
-    queue.swap(_startQueue);
-    for (const Ref<Component>& ref : queue) {
-      Component* c = ref.Get();
-      if (!c) continue;
-      c->_startQueued = false;
-      if (c->_started || !c->_active) continue;
-      c->_started = true;
-      Register(*c);
-      HookScope running(*c);
-      c->Start();
-    }
+  // One list, read in order while Starts append to it (an object created in
+  // a Start starts in this pass too); its storage stays with the world, so
+  // a frame that starts components allocates nothing once it has grown.
+  for (std::size_t i = 0; i < _startQueue.size(); ++i) {
+    Component* c = _startQueue[i].Get();
+    if (!c) continue;
+    c->_startQueued = false;
+    if (c->_started || !c->_active) continue;
+    c->_started = true;
+    Register(*c);
+    HookScope running(*c);
+    c->Start();
   }
-  queue.clear();
-  if (queue.capacity() > _startScratch.capacity()) _startScratch.swap(queue);
+  _startQueue.clear();
 }
 
 void World::Dispatch(HookKind kind) {
@@ -318,8 +312,18 @@ void World::OnActivated(GameObject& root) {
       out.push_back(&o);
       for (auto& child : o._children) Mark(*child, out);
     }
+    static std::size_t Components(const GameObject& o) {
+      std::size_t n = o._components.size();
+      for (const auto& child : o._children) n += Components(*child);
+      return n;
+    }
   };
   Walk::Mark(root, changed);
+  // Room in the start list for every component of the subtree, the hidden
+  // ones too: showing a part of it later (mid-level) queues its Starts
+  // without allocating.
+  const std::size_t startRoom = _startQueue.size() + Walk::Components(root);
+  if (_startQueue.capacity() < startRoom) _startQueue.reserve(std::max(startRoom, 2 * _startQueue.capacity()));
   for (GameObject* o : changed) {
     Ref<GameObject> alive(o);
     for (std::size_t i = 0; i < o->_components.size(); ++i) {

@@ -150,8 +150,7 @@ class World {
   void DestroyNow(Component& component);
 
   std::unique_ptr<Slots> _slots;
-  std::vector<Ref<Component>> _startQueue;
-  std::vector<Ref<Component>> _startScratch;  // storage RunStarts keeps between frames
+  std::vector<Ref<Component>> _startQueue;  // components enabled since the last Start pass
   std::vector<ObjectId> _destroyQueue;
   int _pendingSceneLoad = -1;
   bool _inFrame = false;

@@ -35,12 +35,17 @@ struct PhysicsWorld::Impl {
       contacts.Clear();
       return;
     }
+    if (bodies.structureDirty) ReserveContacts();
     physics_detail::Sync(bodies);
     physics_detail::Integrate(bodies, owner.gravity, dt);
     scene.world.stepSimulation(dt, 0, dt);
     physics_detail::WriteBack(bodies);
     contacts.Gather(scene.dispatcher);
   }
+
+  // Room for the contacts of every collider record there is (registered,
+  // prepared or spare), made when colliders come or are prepared.
+  void ReserveContacts() { contacts.Reserve(bodies.colliderRecordCount()); }
 
   physics_detail::BulletScene scene;
   physics_detail::Bodies bodies;
@@ -84,7 +89,10 @@ void PhysicsWorld::Add(Collider& collider) { _impl->bodies.Add(collider); }
 void PhysicsWorld::Remove(Collider& collider) { _impl->bodies.Remove(collider); }
 void PhysicsWorld::Add(Rigidbody& rb) { _impl->bodies.Add(rb); }
 void PhysicsWorld::Remove(Rigidbody& rb) { _impl->bodies.Remove(rb); }
-void PhysicsWorld::Prepare(Collider& collider) { _impl->bodies.Prepare(collider); }
+void PhysicsWorld::Prepare(Collider& collider) {
+  _impl->bodies.Prepare(collider);
+  _impl->ReserveContacts();
+}
 void PhysicsWorld::Prepare(Rigidbody& rb) { _impl->bodies.Prepare(rb); }
 
 bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const {

@@ -3,46 +3,29 @@
 #include <exception>
 #include <new>
 #include <string>
-#include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/log.h"
 
 namespace engine {
 
 namespace {
 
-// Coroutine frames by size class (64-byte steps up to 4 KiB); larger frames
-// go straight to the heap. A class that runs dry gets a slab of blocks
-// aligned to cache lines, so a small frame sits on one line and the frames
-// of routines started together lie side by side. Blocks are kept for reuse,
-// never returned. Under AddressSanitizer every frame comes from the heap, so
-// a stale frame is caught.
+// Coroutine frames by size class (64-byte steps up to 4 KiB), carved from
+// shared chunks aligned to cache lines (platform/core/block_pool.h): a small
+// frame sits on one line, the frames of routines started together lie side
+// by side, and a class used for the first time mid-level takes room from
+// the current chunk instead of allocating. Larger frames go straight to the
+// heap. Blocks are kept for reuse, never returned. Under AddressSanitizer
+// every frame comes from the heap, so a stale frame is caught.
 constexpr std::size_t kGranule = 64;
-constexpr std::size_t kClasses = 64;
-constexpr std::size_t kSlabBytes = 16 * 1024;
+constexpr std::size_t kMaxPooled = 4096;
+constexpr std::size_t kChunkBytes = 64 * 1024;
 
-struct FramePool {
-  std::vector<void*> free[kClasses];
-  std::vector<void*> slabs;
-  ~FramePool() {
-    for (void* slab : slabs) ::operator delete(slab, std::align_val_t{kGranule});
-  }
-  void Grow(std::size_t c) {
-    const std::size_t block = c * kGranule;
-    const std::size_t count = kSlabBytes / block > 0 ? kSlabBytes / block : 1;
-    auto* slab = static_cast<char*>(::operator new(count * block, std::align_val_t{kGranule}));
-    slabs.push_back(slab);
-    // Handed out from the back: the lowest address first.
-    for (std::size_t i = count; i-- > 0;) free[c].push_back(slab + i * block);
-  }
-};
-
-FramePool& Pool() {
-  static FramePool pool;
-  return pool;
+BlockPool& Pool() {
+  static BlockPool* pool = new BlockPool(kGranule, kMaxPooled, kChunkBytes);  // outlives every static routine
+  return *pool;
 }
-
-std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 
 }  // namespace
 
@@ -53,28 +36,16 @@ constexpr bool kPoolFrames = true;
 #endif
 
 void* Routine::promise_type::operator new(std::size_t size) {
-  if (!kPoolFrames) return ::operator new(size);
-  std::size_t c = ClassOf(size);
-  if (c >= kClasses) return ::operator new(size);
-  FramePool& pool = Pool();
-  auto& list = pool.free[c];
-  if (list.empty()) pool.Grow(c);
-  void* p = list.back();
-  list.pop_back();
-  return p;
+  if (!kPoolFrames || size > kMaxPooled) return ::operator new(size);
+  return Pool().Take(size);
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) {
-  if (!kPoolFrames) {
+  if (!kPoolFrames || size > kMaxPooled) {
     ::operator delete(p);
     return;
   }
-  std::size_t c = ClassOf(size);
-  if (c >= kClasses) {
-    ::operator delete(p);
-    return;
-  }
-  Pool().free[c].push_back(p);
+  Pool().Give(p, size);
 }
 
 Routine::promise_type::~promise_type() {

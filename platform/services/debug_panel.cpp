@@ -10,7 +10,12 @@ namespace engine {
 
 DebugPanel::DebugPanel(World& world) : _world(world), _log(kDefaultLogCapacity) {
   _hook = world.AddHook(frame_slot::kDebugPanelSample, [this] { SampleFrame(); });
+  ReserveLogLines();
   _sink = Debug::AddSink([this](LogType type, std::string_view text) { AddLogLine(type, text); });
+}
+
+void DebugPanel::ReserveLogLines() {
+  for (LogEntry& entry : _log) entry.text.reserve(kLogLineReserve);
 }
 
 DebugPanel::~DebugPanel() {
@@ -99,6 +104,7 @@ void DebugPanel::SetLogCapacity(int lines) {
   _log = std::move(kept);
   _logStart = 0;
   _logCount = keep;
+  ReserveLogLines();
 }
 
 std::string DebugPanel::Dump() const {

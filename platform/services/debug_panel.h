@@ -14,7 +14,8 @@
 // Frame rate: frames per second over the last kFrameRateWindow frames of
 // unscaled time, sampled at FramePhase::Input. Log lines: every line the
 // engine log writes from the panel's creation on, the newest logCapacity()
-// kept. Main thread only.
+// kept. Each kept line has room for kLogLineReserve characters from the
+// start, so storing a line up to that long never allocates. Main thread only.
 
 #include <array>
 #include <memory>
@@ -41,6 +42,7 @@ class DebugPanel : public WorldService {
   static constexpr float kFourFingerTapSeconds = 0.5f;
   static constexpr int kFrameRateWindow = 30;
   static constexpr int kDefaultLogCapacity = 50;
+  static constexpr std::size_t kLogLineReserve = 256;
 
   struct LogEntry {
     LogType type;
@@ -94,6 +96,7 @@ class DebugPanel : public WorldService {
  private:
   void SampleFrame();
   void AddLogLine(LogType type, std::string_view text);
+  void ReserveLogLines();
 
   World& _world;
   int _hook = -1;

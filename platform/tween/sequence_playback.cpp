@@ -14,6 +14,18 @@ using namespace detail;
 
 // --- Sequences: building -------------------------------------------------------
 
+namespace {
+
+// Adds a child entry. The list of children by end grows with the children,
+// as they are added, so that starting the sequence (mid-play) allocates
+// nothing.
+void PushChild(TweenCold& sequence, const SequenceChild& child) {
+  sequence.children.push_back(child);
+  if (sequence.byEnd.capacity() < sequence.children.capacity()) sequence.byEnd.reserve(sequence.children.capacity());
+}
+
+}  // namespace
+
 bool TweenPool::AddChild(std::uint32_t sequence, const Tween& child, float start, const char* operation) {
   TweenHot& s = Hot(sequence);
   auto refuse = [operation](const char* why) {
@@ -38,7 +50,7 @@ bool TweenPool::AddChild(std::uint32_t sequence, const Tween& child, float start
   cc.parent = sequence + 1;
   float span = c->duration * static_cast<float>(c->loops);
   TweenCold& sc = Cold(sequence);
-  sc.children.push_back({slot, start, span});
+  PushChild(sc, {slot, start, span});
   sc.lastStart = start;
   if (start + span > s.duration) SetDuration(s, start + span);
   _dirty = true;  // the child leaves the root list at the next sweep
@@ -56,7 +68,7 @@ bool TweenPool::AddCallback(std::uint32_t sequence, SmallFunction<void()> callba
   c.onComplete = std::move(callback);
   c.parent = sequence + 1;
   TweenCold& sc = Cold(sequence);
-  sc.children.push_back({slot, start, 0});
+  PushChild(sc, {slot, start, 0});
   sc.lastStart = start;
   if (start > Hot(sequence).duration) SetDuration(Hot(sequence), start);
   return true;
@@ -86,9 +98,7 @@ void TweenPool::StartSequence(std::uint32_t slot) {
   auto& kids = c.children;
   for (std::size_t i = 1; i < kids.size(); ++i)
     for (std::size_t j = i; j > 0 && kids[j].start < kids[j - 1].start; --j) std::swap(kids[j], kids[j - 1]);
-  // As much room as the children have: a later sequence handed this storage
-  // with as many children starts without allocating.
-  c.byEnd.reserve(kids.capacity());
+  // As much room as the children have (PushChild): no allocation here.
   c.byEnd.resize(kids.size());
   for (std::size_t i = 0; i < kids.size(); ++i) c.byEnd[i] = static_cast<std::uint32_t>(i);
   auto endOf = [&kids](std::uint32_t i) { return kids[i].start + kids[i].span; };

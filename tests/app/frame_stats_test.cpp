@@ -34,9 +34,29 @@ TEST(FrameStats, WarmUpAndLoadingFramesAreNotSteady) {
   EXPECT_EQ(stats.longestFrame(), 3);
   const std::string line = stats.Line();
   EXPECT_EQ(line.rfind("stats: 6 frames, frame time p50 ", 0), 0u) << line;
-  EXPECT_NE(line.find("max 4.000 ms (frame 3), allocations per frame 80.67 (1.33 per steady frame, 3 steady)"),
+  EXPECT_NE(line.find("max 4.000 ms (frame 3), allocations per frame 80.67 (1.33 per steady frame, 4 in 3 steady "
+                      "frames)"),
             std::string::npos)
       << line;
+}
+
+TEST(FrameStats, AFewSteadyAllocationsNeverReadAsNone) {
+  const struct {
+    int steadyFrames;
+    int allocations;  // in the last steady frame
+    const char* shown;
+  } cases[] = {
+      {20000, 0, "(0 per steady frame, 0 in 20000 steady frames)"},
+      {20000, 1, "(5e-05 per steady frame, 1 in 20000 steady frames)"},
+      {16902, 110, "(0.0065 per steady frame, 110 in 16902 steady frames)"},
+      {100, 1, "(0.01 per steady frame, 1 in 100 steady frames)"},
+  };
+  for (const auto& c : cases) {
+    app::FrameStats stats;
+    for (int i = 0; i < c.steadyFrames; ++i) stats.Add(0.001, i == c.steadyFrames - 1 ? c.allocations : 0, false);
+    const std::string line = stats.Line();
+    EXPECT_NE(line.find(c.shown), std::string::npos) << line;
+  }
 }
 
 TEST(FrameStats, EmptyRunPrintsZeros) {

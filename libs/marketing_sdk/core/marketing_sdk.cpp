@@ -77,10 +77,13 @@ long long MarketingSDK::FirstSessionTime() const {
   return ParseDecimal(engine::PlayerPrefs::GetString(FirstSessionTimeDataKey), value) ? value : 0;
 }
 
+bool MarketingSDK::StoredFirstSessionDateTime(UtcTicks& ticks) {
+  return ParseDecimal(engine::PlayerPrefs::GetString(FirstSessionDateTimeDataKey), ticks) && ticks >= 0;
+}
+
 UtcTicks MarketingSDK::FirstSessionDateTime() const {
   UtcTicks ticks = 0;
-  if (ParseDecimal(engine::PlayerPrefs::GetString(FirstSessionDateTimeDataKey), ticks) && ticks >= 0) return ticks;
-  return UtcNowTicks();
+  return StoredFirstSessionDateTime(ticks) ? ticks : UtcNowTicks();
 }
 
 std::string MarketingSDK::LastExperimentID() const {
@@ -120,6 +123,7 @@ void MarketingSDK::Awake() {
   _allManagers.push_back(_analyticsManager.get());
   _remoteConfigManager = std::make_unique<RemoteConfigManager>(*this, *settings);
   _allManagers.push_back(_remoteConfigManager.get());
+  _initialized.assign(_allManagers.size(), false);
   _nativeController = std::make_unique<NativeController>(*this);
   _gdprController = std::make_unique<Core::GDPRController>(*this, *settings, *_appTrackingManager);
 
@@ -132,6 +136,14 @@ void MarketingSDK::Awake() {
                                                           [this] { AppTrackingManager_OnConversionValueUpdated(); });
   SubscribeAdRelay();
   _remoteConfigManager->OnLoadingCompleted.Subscribe(*this, [this] { RemoteConfig_OnLoadingCompleted(); });
+  // A manager's messages reach the info panel once it has been initialised.
+  // Subscribed now, with the rest: a manager's wait may end in any frame of
+  // play, where growing the handler list would allocate.
+  for (std::size_t i = 0; i < _allManagers.size(); ++i)
+    _allManagers[i]->OnShowUserMessage.Subscribe(*this, [this, i](std::string message) {
+      if (!_initialized[i]) return;
+      if (InfoDialogPanel* panel = _infoDialogPanel.Get()) panel->ShowInfoMessage(message);
+    });
 
   RecordFirstSession();
   SDKLog::Info(std::string("Marketing SDK created with Version ") + Version + ".", "Awake");
@@ -237,6 +249,12 @@ void MarketingSDK::StartManagerInitialization(ManagerBase& manager) {
 
 engine::Routine MarketingSDK::InitializeManager(ManagerBase* manager) {
   const bool dataSharable = ConsentAllowsDataSharing();
+  // The stored first-session time is read as the wait starts, during the
+  // SDK's start-up: reading its text when the wait ends, in any frame of
+  // play, would allocate. Absent or unparsable, it is still the time at
+  // which the manager is initialised.
+  UtcTicks storedFirstSession = 0;
+  const bool firstSessionStored = StoredFirstSessionDateTime(storedFirstSession);
   const float delay = manager->InitializeDelay;
   if (std::fabs(delay) < 1e-6f) {
     // no wait
@@ -246,16 +264,15 @@ engine::Routine MarketingSDK::InitializeManager(ManagerBase* manager) {
     const long frames = std::lround(std::fabs(delay));
     for (long i = 0; i < frames; ++i) co_await engine::NextFrame{};
   }
-  manager->Initialize(dataSharable, IsFirstSession(), FirstSessionDateTime());
+  manager->Initialize(dataSharable, IsFirstSession(), firstSessionStored ? storedFirstSession : UtcNowTicks());
   if (manager == _analyticsManager.get() && !_analyticsStarted) {
     _analyticsStarted = true;
     auto held = std::move(_heldConsentEvents);
     _heldConsentEvents.clear();
     for (auto& send : held) send();
   }
-  manager->OnShowUserMessage.Subscribe(*this, [this](std::string message) {
-    if (InfoDialogPanel* panel = _infoDialogPanel.Get()) panel->ShowInfoMessage(message);
-  });
+  for (std::size_t i = 0; i < _allManagers.size(); ++i)
+    if (_allManagers[i] == manager) _initialized[i] = true;
 }
 
 engine::Routine MarketingSDK::CheckInternetAndStartSDK() {

@@ -22,7 +22,10 @@
 // forever if need be. Once online: the consent check (gdpr_controller.h);
 // with its result every manager learns whether user data may be shared
 // (the stored consent status is NotRequired or Accepted) and the managers
-// due at ConsentResult start (manager_base.h has the delays).
+// due at ConsentResult start (manager_base.h has the delays). A manager is
+// initialised with the first-session time stored when its wait started (the
+// current time if none is stored), and from then on its messages
+// (OnShowUserMessage) show in the info panel.
 //
 // Relays, all on the main thread:
 //   - ad events of a real ad platform go to app tracking (impressions,
@@ -108,6 +111,8 @@ class MarketingSDK : public engine::Component {
   void RecordFirstSession();
   bool ConsentAllowsDataSharing() const;
   void StartManagerInitialization(ManagerBase& manager);
+  // The stored first-session time; false when absent or unparsable.
+  static bool StoredFirstSessionDateTime(UtcTicks& ticks);
   engine::Routine InitializeManager(ManagerBase* manager);
   engine::Routine CheckInternetAndStartSDK();
   void OnInternetConnectionValidated();
@@ -126,6 +131,7 @@ class MarketingSDK : public engine::Component {
   std::unique_ptr<NativeController> _nativeController;
   std::unique_ptr<Core::GDPRController> _gdprController;
   std::vector<ManagerBase*> _allManagers;  // creation order
+  std::vector<bool> _initialized;          // per manager of _allManagers: Initialize was called
   engine::Ref<InfoDialogPanel> _infoDialogPanel;
   bool _analyticsStarted = false;                          // the analytics manager was initialised
   std::vector<std::function<void()>> _heldConsentEvents;  // until then

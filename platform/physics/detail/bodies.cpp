@@ -66,6 +66,13 @@ std::unique_ptr<BodyRecord> Bodies::TakeBodyRecord() {
     Room(bodies, bodies.size() + 1);
     return rec;
   }
+  // The roomiest spare: a record prepared for a hidden body is not passed
+  // over for one a body without solids left.
+  std::size_t best = _spareBodies.size() - 1;
+  auto room = [](const BodyRecord& b) { return b.solids.capacity() + b.triggers.capacity(); };
+  for (std::size_t i = 0; i + 1 < _spareBodies.size(); ++i)
+    if (room(*_spareBodies[i]) > room(*_spareBodies[best])) best = i;
+  std::swap(_spareBodies[best], _spareBodies.back());
   std::unique_ptr<BodyRecord> rec = std::move(_spareBodies.back());
   _spareBodies.pop_back();
   return rec;
@@ -93,6 +100,12 @@ void Bodies::Prepare(Collider& collider) {
   if (!PruneListed(_preparedColliders, collider)) _preparedColliders.emplace_back(&collider);
   while (_spareColliders.size() < _preparedColliders.size()) _spareColliders.push_back(std::make_unique<ColliderRecord>());
   ReserveLists();
+  // Room on the registered body it would move with, for every collider below that body.
+  if (BodyRecord* b = FindBody(collider)) {
+    const std::size_t attached = b->rb->gameObject().GetComponentsInChildren<Collider>(true).size();
+    if (b->solids.capacity() < attached) b->solids.reserve(attached);
+    if (b->triggers.capacity() < attached) b->triggers.reserve(attached);
+  }
 }
 
 void Bodies::Prepare(Rigidbody& rb) {

@@ -34,6 +34,8 @@ class Bodies {
   void Remove(Rigidbody& rb);
 
   bool empty() const { return colliders.empty() && bodies.empty(); }
+  // Colliders registered and records waiting for one (prepared or spare).
+  std::size_t colliderRecordCount() const { return colliders.size() + _spareColliders.size(); }
 
   // Records are kept for reuse: a removed collider's or body's record waits
   // for the next one added, and Prepare makes one ahead of time for a

@@ -53,6 +53,11 @@ BulletScene::BulletScene() {
   world.getDispatchInfo().m_useContinuous = false;
   // Bounds are refreshed for moving objects; static ones when code moves them.
   world.setForceUpdateAllAabbs(false);
+  // The broadphase's walk stacks, made at their first pair test and first
+  // ray instead (each larger than the blocks bullet_memory.h keeps).
+  for (btDbvt& tree : broadphase.m_sets) tree.m_stkStack.reserve(btDbvt::DOUBLE_STACKSIZE);
+  for (int i = 0; i < broadphase.m_rayTestStacks.size(); ++i)
+    broadphase.m_rayTestStacks[i].reserve(btDbvt::DOUBLE_STACKSIZE);
 }
 
 void BulletScene::WakeTouching(const btCollisionObject* object) {

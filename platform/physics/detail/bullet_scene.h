@@ -7,6 +7,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/detail/bullet_memory.h"
+
 namespace engine::physics_detail {
 
 // Which pairs are tested: collisions need a non-kinematic body on one side,
@@ -25,6 +27,10 @@ struct BulletScene {
   // Wakes the dynamic objects touching `object` (it is about to move or go).
   void WakeTouching(const btCollisionObject* object);
 
+  // First, so that Bullet allocates through the program's operator new.
+  struct RoutedMemory {
+    RoutedMemory() { RouteBulletAllocations(); }
+  } memory;
   btDefaultCollisionConfiguration config;
   PairDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

@@ -59,6 +59,15 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher) {
   _previous.swap(_current);
 }
 
+void ContactTracker::Reserve(std::size_t colliders) {
+  const std::size_t pairs = colliders * kPairsPerCollider;
+  // A pair's manifold holds up to four points, each listed before the pairs are made unique.
+  if (_touching.capacity() < 4 * pairs) _touching.reserve(4 * pairs);
+  if (_previous.capacity() < pairs) _previous.reserve(pairs);
+  if (_current.capacity() < pairs) _current.reserve(pairs);
+  if (_pending.capacity() < pairs) _pending.reserve(pairs);
+}
+
 void ContactTracker::AddPending(const Touch& t) {
   PendingContact& p = _pending.emplace_back();
   p.trigger = t.a->trigger || t.b->trigger;

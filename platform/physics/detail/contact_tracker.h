@@ -3,6 +3,7 @@
 // entries (pairs touching now that did not touch after the previous step)
 // waiting for delivery. Engine-internal.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,11 @@ class ContactTracker {
   void Gather(btCollisionDispatcher& dispatcher);
   // Nothing touches (the world is empty).
   void Clear() { _previous.clear(); }
+  // Room for the contacts of `colliders` colliders (kPairsPerCollider pairs
+  // each, every contact point of their manifolds), so that gathering them
+  // allocates nothing; more still work, the lists grow. Only grows.
+  void Reserve(std::size_t colliders);
+  static constexpr std::size_t kPairsPerCollider = 2;
 
   int touchingPairCount() const { return static_cast<int>(_previous.size()); }
   std::vector<PendingContact>& pending() { return _pending; }

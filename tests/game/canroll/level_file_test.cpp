@@ -118,5 +118,23 @@ TEST_F(LevelFileTest, APerfectTapWinsTheCashAndAPoorOneStopsShortOnTheCake) {
       }
 }
 
+TEST_F(LevelFileTest, TheCakeShowPlaysTheFaceClipOnTheFaceBuiltAtWaking) {
+  // The face clip grows Face/Smear, which the thrower's face builds when it
+  // wakes: bound any earlier, the clip finds no smear and the cake never
+  // shows on the face.
+  for (const char* name : kLevels) {
+    SCOPED_TRACE(name);
+    const Outcome lost = Play(name, kFrame, 0.5f, 0.65f);
+    ASSERT_TRUE(lost.finished);
+    ASSERT_FALSE(lost.won);
+    engine::Transform* smear = hand().transform().Find(
+        std::string(engine::HumanoidBonePath(engine::HumanoidBone::Head)) + "/Face/Smear");
+    ASSERT_NE(smear, nullptr);
+    // Built at scale 0; the clip ends with it at full size.
+    EXPECT_NEAR(smear->localScale().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(smear->localScale().y, 1.0f, 1e-3f);
+  }
+}
+
 }  // namespace
 }  // namespace canroll_test

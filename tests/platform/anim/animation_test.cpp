@@ -120,4 +120,78 @@ TEST_F(LegacyAnimationTest, CrossFadeBlendsThenStopsTheOld) {
   EXPECT_TRUE(anim.IsPlaying("b"));
 }
 
+// A clip of the bone and of a part "Late" that a rig may lack when the
+// clips are first bound.
+std::shared_ptr<AnimationClip> BoneAndLate() {
+  auto clip = MoveX("wave", 0, 1, 1);
+  clip->SetCurve("Late", ClipProperty::PositionY, AnimationCurve::Linear(0, 0, 1, 2));
+  return clip;
+}
+
+Transform* Late(GameObject& rig) { return rig.transform().Find("Late"); }
+
+// Bound early (by Prepare or by the first update) while a part is missing:
+// the first play binds again and drives the part added since; a part that
+// never came is reported once, at that play, not when binding early.
+TEST_F(LegacyAnimationTest, AnEarlyBindingMissingAPartIsMadeAgainAtTheFirstPlay) {
+  for (const bool prepare : {true, false}) {
+    SCOPED_TRACE(prepare ? "Prepare" : "first update");
+    world.ClearLogs();
+    GameObject& rig = MakeRig();
+    Animation& anim = rig.AddComponent<Animation>();
+    anim.playAutomatically = false;
+    anim.SetClip(BoneAndLate());
+    if (prepare) anim.Prepare();
+    world.Step(2);  // not playing: nothing moves
+    EXPECT_EQ(world.CountLogs("not found"), 0) << "an early binding is silent";
+
+    GameObject::Create("Late", &rig.transform());
+    ASSERT_TRUE(anim.Play("wave"));
+    world.Step(2);
+    EXPECT_FLOAT_EQ(Bone(rig).localPosition().x, 0.25f);
+    EXPECT_FLOAT_EQ(Late(rig)->localPosition().y, 0.5f) << "the part added after the early binding";
+    EXPECT_EQ(world.CountLogs("not found"), 0);
+
+    // Without the part, the first play reports it once and animates the rest.
+    GameObject& bare = MakeRig("Bare");
+    Animation& bareAnim = bare.AddComponent<Animation>();
+    bareAnim.playAutomatically = false;
+    bareAnim.SetClip(BoneAndLate());
+    if (prepare) bareAnim.Prepare();
+    world.Step();
+    EXPECT_EQ(world.CountLogs("not found"), 0);
+    bareAnim.Play("wave");
+    world.Step(4);
+    EXPECT_EQ(world.CountLogs("Animation on 'Bare': clip 'wave' animates 'Late', not found below 'Bare'; skipped"), 1);
+    EXPECT_FLOAT_EQ(Bone(bare).localPosition().x, 0.5f);
+    Destroy(rig);
+    Destroy(bare);
+    world.Step();
+  }
+}
+
+// A part bound early and replaced before the first play, and a part
+// replaced after a play and rebound: the new objects are driven.
+TEST_F(LegacyAnimationTest, ReplacedPartsAreBoundAgain) {
+  GameObject& rig = MakeRig();
+  GameObject::Create("Late", &rig.transform());
+  Animation& anim = rig.AddComponent<Animation>();
+  anim.playAutomatically = false;
+  anim.SetClip(BoneAndLate());
+  anim.Prepare();
+  DestroyImmediate(Late(rig)->gameObject());
+  Transform& second = GameObject::Create("Late", &rig.transform()).transform();
+  anim.Play("wave");
+  world.Step(2);
+  EXPECT_FLOAT_EQ(second.localPosition().y, 0.5f);
+
+  DestroyImmediate(second.gameObject());
+  Transform& third = GameObject::Create("Late", &rig.transform()).transform();
+  anim.Rebind();
+  world.Step(2);
+  EXPECT_FLOAT_EQ(third.localPosition().y, 1.0f);
+  EXPECT_FLOAT_EQ(Bone(rig).localPosition().x, 0.5f);
+  EXPECT_EQ(world.CountLogs("not found"), 0);
+}
+
 }  // namespace

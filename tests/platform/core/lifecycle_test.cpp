@@ -71,6 +71,52 @@ TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
                                                "spawned.LateUpdate"}));
 }
 
+// What a Start does to the components still waiting for theirs: one
+// created (or shown) starts in the same pass, after those already waiting;
+// one destroyed is skipped; one disabled starts only once enabled again.
+class StartMeddler : public Component {
+ public:
+  Component* disable = nullptr;
+  Component* destroy = nullptr;
+  GameObject* show = nullptr;
+  void Start() override {
+    g_calls.push_back(name() + ".Start");
+    GameObject::Create("created").AddComponent<Probe>();
+    if (disable) disable->SetEnabled(false);
+    if (destroy) DestroyImmediate(*destroy);
+    if (show) show->SetActive(true);
+  }
+};
+
+TEST_F(LifecycleTest, StartsChangingTheWaitingOnesInTheSamePass) {
+  StartMeddler& meddler = world.Create("meddler").AddComponent<StartMeddler>();
+  Probe& disabled = world.Create("disabled").AddComponent<Probe>();
+  Probe& destroyed = world.Create("destroyed").AddComponent<Probe>();
+  world.Create("last").AddComponent<Probe>();
+  GameObject& hidden = world.Create("hidden");
+  hidden.SetActive(false);
+  hidden.AddComponent<Probe>();
+  meddler.disable = &disabled;
+  meddler.destroy = &destroyed;
+  meddler.show = &hidden;
+  g_calls.clear();
+  world.Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{
+                         "meddler.Start", "created.Awake", "created.OnEnable", "disabled.OnDisable",
+                         "destroyed.OnDisable", "destroyed.OnDestroy", "hidden.Awake", "hidden.OnEnable",
+                         "last.Start", "created.Start", "hidden.Start", "last.Update", "created.Update",
+                         "hidden.Update", "last.LateUpdate", "created.LateUpdate", "hidden.LateUpdate"}));
+  g_calls.clear();
+  disabled.SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"disabled.OnEnable", "last.FixedUpdate", "created.FixedUpdate",
+                                               "hidden.FixedUpdate", "disabled.Start", "last.Update",
+                                               "created.Update", "hidden.Update", "disabled.Update",
+                                               "last.LateUpdate", "created.LateUpdate", "hidden.LateUpdate",
+                                               "disabled.LateUpdate"}))
+      << "started once enabled again, at the next pass";
+}
+
 TEST_F(LifecycleTest, InactiveParentDefersAwakeUntilActivated) {
   GameObject& parent = world.Create("parent");
   parent.SetActive(false);

@@ -238,5 +238,47 @@ TEST_F(PhysicsTest, PreparedAndReusedRecordsActLikeNewOnes) {
   EXPECT_NEAR(hidden.transform().position().y, 0.5f, 0.05f);
 }
 
+// Every trigger overlaps every body: many more touching pairs than the
+// lists keep room for per collider. Each pair still enters once, on both
+// sides, and again after the bodies left and came back.
+TEST_F(PhysicsTest, MorePairsThanReservedEnterOnceEach) {
+  constexpr int kTriggers = 8, kBodies = 8;
+  std::vector<ContactRecorder*> triggerLogs, bodyLogs;
+  for (int i = 0; i < kTriggers; ++i) {
+    GameObject& t = Object("Trigger" + std::to_string(i), {0.1f * i, 0, 0});
+    auto& box = t.AddComponent<BoxCollider>();
+    box.size = {20, 20, 20};
+    box.isTrigger = true;
+    triggerLogs.push_back(&t.AddComponent<ContactRecorder>());
+  }
+  std::vector<GameObject*> bodies;
+  for (int i = 0; i < kBodies; ++i) {
+    GameObject& b = Object("Body" + std::to_string(i), {2.0f * i - 7, 0, 0});
+    b.AddComponent<SphereCollider>().radius = 0.2f;
+    Body(b, false);
+    bodyLogs.push_back(&b.AddComponent<ContactRecorder>());
+    bodies.push_back(&b);
+  }
+  const int colliders = kTriggers + kBodies;
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    tw.Step(3);
+    ASSERT_EQ(physics().colliderCount(), colliders);
+    EXPECT_EQ(physics().touchingPairCount(), kTriggers * kBodies);
+    EXPECT_GT(physics().touchingPairCount(), 2 * colliders) << "beyond the room kept per collider";
+    for (int i = 0; i < kBodies; ++i)
+      for (int k = 0; k < kTriggers; ++k)
+        EXPECT_EQ(bodyLogs[i]->Count("Trigger" + std::to_string(k)), round) << "body " << i << " trigger " << k;
+    for (int k = 0; k < kTriggers; ++k)
+      for (int i = 0; i < kBodies; ++i)
+        EXPECT_EQ(triggerLogs[k]->Count("Body" + std::to_string(i)), round) << "trigger " << k << " body " << i;
+    // Out of every trigger, then back in for the next round.
+    for (GameObject* b : bodies) b->transform().SetPosition(b->transform().position() + Vector3(0, 100, 0));
+    tw.Step(3);
+    EXPECT_EQ(physics().touchingPairCount(), 0);
+    for (GameObject* b : bodies) b->transform().SetPosition(b->transform().position() - Vector3(0, 100, 0));
+  }
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -184,6 +184,24 @@ TEST(MarketingSDK, LoadingCompletedAppliesTheCooldownAndStoresAChangedExperiment
   MarketingSDKRemoteConfigs::ExperimentID = "";
 }
 
+TEST(MarketingSDK, AManagersMessagesShowOnlyOnceItIsInitialised) {
+  SdkFixture f;
+  f.Build();
+  f.world.Step();
+  InfoDialogPanel* panel = MarketingSDK::Instance()->infoDialogPanel();
+  ASSERT_NE(panel, nullptr);
+  // Remote configuration waits 1 s after the first frame.
+  RemoteConfigManager& remote = *MarketingSDK::RemoteConfig();
+  remote.ShowUserMessage("too early");
+  EXPECT_NE(panel->infoMessageText->text(), "too early");
+  f.world.StepSeconds(1.1f);
+  ASSERT_EQ(f.Lines("Initializing Remote Config Manager.").size(), 1u);
+  remote.ShowUserMessage("in time");
+  EXPECT_EQ(panel->infoMessageText->text(), "in time");
+  MarketingSDK::Analytics()->ShowUserMessage("from analytics");  // initialised with the consent result
+  EXPECT_EQ(panel->infoMessageText->text(), "from analytics");
+}
+
 TEST(InfoDialogPanel, FadesInStaysAndFadesOut) {
   const std::pair<float, float> curve[] = {{0, 0},   {0.2f, 0.5f}, {0.4f, 1}, {1.0f, 1},
                                            {1.7f, 0.5f}, {2.0f, 0}, {5.0f, 0}};
