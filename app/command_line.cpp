@@ -34,6 +34,7 @@ std::string Usage() {
          "  --log-file FILE       copy of the engine log\n"
          "  --trace               add trace lines to the log\n"
          "  --stats               at exit, one line of frame times and heap allocations per frame\n"
+         "                        and one of the time from the start to the first frame shown\n"
          "  --window WxH          window size\n"
          "  --check-data [DIR]    load every data file of the assets (or DIR), print every error;\n"
          "                        exit 0 when all load, 1 otherwise\n"

@@ -24,6 +24,7 @@
 #include "app/load_watch.h"
 #include "app/recording_setup.h"
 #include "app/sound_track.h"
+#include "app/startup_timing.h"
 #include "app/video_writer.h"
 #include "libs/video_recording/audio_player_component.h"
 #include "platform/core/application.h"
@@ -33,6 +34,7 @@
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/render/program_cache.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/window/display.h"
 #include "platform/services/player_prefs.h"
@@ -100,7 +102,7 @@ class Recorder {
   bool _progress = false;
 };
 
-int RunGame(const app::Options& options) {
+int RunGame(const app::Options& options, app::StartupTiming& startup) {
   engine::Display display;
   engine::DisplayOptions displayOptions;
   displayOptions.headless = options.headless;
@@ -110,6 +112,7 @@ int RunGame(const app::Options& options) {
   displayOptions.height = options.windowHeight;
   displayOptions.title = "Quorvel Game";
   if (!display.Open(displayOptions)) return 1;
+  startup.Mark("display");
 
   engine::World world;
   display.Attach(world);
@@ -127,6 +130,7 @@ int RunGame(const app::Options& options) {
       std::fprintf(stderr, "quorvel-game: --watch: %s; level files are not reloaded\n", reloader->error().c_str());
   }
   if (!options.recordingSettings.empty()) app::PlaceRecordingHost();
+  if (options.stats) app::TimeFirstFrame(world, startup);
 
   std::unique_ptr<Recorder> recorder;
   if (!options.record.empty()) {
@@ -169,6 +173,7 @@ int RunGame(const app::Options& options) {
   // allocations of the first N steady frames that allocate.
   const char* stacksVar = std::getenv("QUORVEL_ALLOCATION_STACKS");
   int stackFrames = stacksVar ? std::atoi(stacksVar) : 0;
+  startup.Mark("game load");
 #ifdef __EMSCRIPTEN__
   // The page runs one frame per animation frame; main does not return, so
   // its locals live on for the rest of the page.
@@ -205,6 +210,7 @@ int RunGame(const app::Options& options) {
     }
     const bool finished = bot && bot->Finished();
     if (!finished) frameTime = display.Present();
+    if (!startup.done()) startup.FirstFrameShown(options.stats ? app::StartupDetails(display) : std::string());
     const std::int64_t made = app::HeapAllocations() - allocations;
     if (recording) app::RecordAllocationStacks(false);
     const bool loading = loads.TakeLoading();
@@ -232,7 +238,7 @@ int RunGame(const app::Options& options) {
   }
   if (!options.screenshot.empty() && !display.SaveScreenshot(options.screenshot)) return 1;
   if (bot) bot->PrintSummary();
-  if (options.stats) std::printf("%s\n", stats.Line().c_str());
+  if (options.stats) std::printf("%s\n%s\n", stats.Line().c_str(), startup.Line().c_str());
   engine::PlayerPrefs::Close();
   if (bot && bot->NoPlayableLevel()) {
     std::fprintf(stderr, "quorvel-game: autoplay: no level can be played (the level list is empty or no entry can be created)\n");
@@ -245,7 +251,7 @@ int RunGame(const app::Options& options) {
   return 0;
 }
 
-int Run(const app::Options& options) {
+int Run(const app::Options& options, app::StartupTiming& startup) {
   std::unique_ptr<engine::Asset> recordingSettings;
   if (!options.recordingSettings.empty()) {
     std::string error;
@@ -255,7 +261,7 @@ int Run(const app::Options& options) {
       return 2;
     }
   }
-  const int code = RunGame(options);
+  const int code = RunGame(options, startup);
   app::ReleaseRecordingSettings();
   return code;
 }
@@ -263,6 +269,7 @@ int Run(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::StartupTiming startup;
   std::vector<std::string> args(argv + 1, argv + argc);
   app::ParseResult parsed = app::ParseCommandLine(args);
   if (!parsed.options) {
@@ -283,6 +290,9 @@ int main(int argc, char** argv) {
   if (options.checkData) return app::CheckData(options.checkDataDir);
   if (options.listTypes) return options.missingUnits ? app::ListMissingUnits() : app::ListTypes();
   engine::Application::SetHeadless(options.headless);
+  // QUORVEL_ANTI_ALIASING=N sets the multisample count (0, 2, 4, 8) for measuring.
+  if (const char* samples = std::getenv("QUORVEL_ANTI_ALIASING"); samples && *samples)
+    engine::QualitySettings::SetAntiAliasing(std::atoi(samples));
 #ifdef __EMSCRIPTEN__
   setenv("QUORVEL_ASSETS", "/assets", 1);  // where the page's data file is mounted
 #endif
@@ -299,5 +309,6 @@ int main(int argc, char** argv) {
   engine::PlayerPrefs::Open(dataDir);
   // Linked shader programs are kept next to the store, so later starts skip compiling them.
   engine::ProgramCache::SetDirectory(dataDir / "program-cache");
-  return Run(options);
+  startup.Mark("store");
+  return Run(options, startup);
 }

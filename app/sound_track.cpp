@@ -7,14 +7,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "app/ffmpeg_library.h"
 #include "app/video_writer.h"
 #include "platform/audio/audio_clip.h"
-
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
 
 namespace app {
 namespace {
@@ -47,6 +42,7 @@ const SoundTrack::Pcm* SoundTrack::Decode(std::string_view name, std::string& er
     error = Join({"sound '", name, "': ", why});
     return nullptr;
   }
+  if (!LoadFfmpeg(error)) return nullptr;
   SDL_AudioSpec wav{};
   Uint8* bytes = nullptr;
   Uint32 length = 0;
@@ -61,33 +57,33 @@ const SoundTrack::Pcm* SoundTrack::Decode(std::string_view name, std::string& er
     return nullptr;
   }
   AVChannelLayout in{}, out{};
-  av_channel_layout_default(&in, wav.channels);
-  av_channel_layout_default(&out, 2);
+  Ffmpeg().av_channel_layout_default(&in, wav.channels);
+  Ffmpeg().av_channel_layout_default(&out, 2);
   SwrContext* swr = nullptr;
-  int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLTP, VideoWriter::kSampleRate, &in, format, wav.freq, 0,
+  int r = Ffmpeg().swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLTP, VideoWriter::kSampleRate, &in, format, wav.freq, 0,
                               nullptr);
-  if (r < 0 || swr_init(swr) < 0) {
-    swr_free(&swr);
+  if (r < 0 || Ffmpeg().swr_init(swr) < 0) {
+    Ffmpeg().swr_free(&swr);
     SDL_FreeWAV(bytes);
     error = Join({"cannot resample '", path.string(), "'"});
     return nullptr;
   }
-  const int frameBytes = av_get_bytes_per_sample(format) * wav.channels;
+  const int frameBytes = Ffmpeg().av_get_bytes_per_sample(format) * wav.channels;
   const int inSamples = static_cast<int>(length / static_cast<Uint32>(frameBytes));
-  const int capacity = static_cast<int>(swr_get_out_samples(swr, inSamples)) + 64;
+  const int capacity = static_cast<int>(Ffmpeg().swr_get_out_samples(swr, inSamples)) + 64;
   auto pcm = std::make_unique<Pcm>();
   pcm->left.resize(static_cast<std::size_t>(capacity));
   pcm->right.resize(static_cast<std::size_t>(capacity));
   std::uint8_t* planes[2] = {reinterpret_cast<std::uint8_t*>(pcm->left.data()),
                              reinterpret_cast<std::uint8_t*>(pcm->right.data())};
   const std::uint8_t* input[1] = {bytes};
-  int produced = swr_convert(swr, planes, capacity, input, inSamples);
+  int produced = Ffmpeg().swr_convert(swr, planes, capacity, input, inSamples);
   if (produced >= 0) {
     std::uint8_t* tail[2] = {planes[0] + produced * sizeof(float), planes[1] + produced * sizeof(float)};
-    const int more = swr_convert(swr, tail, capacity - produced, nullptr, 0);
+    const int more = Ffmpeg().swr_convert(swr, tail, capacity - produced, nullptr, 0);
     if (more > 0) produced += more;
   }
-  swr_free(&swr);
+  Ffmpeg().swr_free(&swr);
   SDL_FreeWAV(bytes);
   if (produced < 0) {
     error = Join({"cannot resample '", path.string(), "'"});

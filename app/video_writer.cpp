@@ -3,22 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "app/ffmpeg_library.h"
 
 namespace app {
 namespace {
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  Ffmpeg().av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -42,29 +34,29 @@ struct VideoWriter::State {
   int width = 0, height = 0;
 
   ~State() {
-    sws_freeContext(scale);
-    av_frame_free(&picture);
-    av_frame_free(&sound);
-    av_packet_free(&packet);
-    avcodec_free_context(&video);
-    avcodec_free_context(&audio);
+    Ffmpeg().sws_freeContext(scale);
+    Ffmpeg().av_frame_free(&picture);
+    Ffmpeg().av_frame_free(&sound);
+    Ffmpeg().av_packet_free(&packet);
+    Ffmpeg().avcodec_free_context(&video);
+    Ffmpeg().avcodec_free_context(&audio);
     if (format) {
-      if (fileOpen) avio_closep(&format->pb);
-      avformat_free_context(format);
+      if (fileOpen) Ffmpeg().avio_closep(&format->pb);
+      Ffmpeg().avformat_free_context(format);
     }
   }
 
   // Sends `frame` (nullptr: flush) to `codec` and writes the packets out.
   bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string& error) {
-    int r = avcodec_send_frame(codec, frame);
+    int r = Ffmpeg().avcodec_send_frame(codec, frame);
     if (r < 0) {
       error = std::string("encoding failed: ") + AvError(r);
       return false;
     }
-    while ((r = avcodec_receive_packet(codec, packet)) >= 0) {
-      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    while ((r = Ffmpeg().avcodec_receive_packet(codec, packet)) >= 0) {
+      Ffmpeg().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
-      r = av_interleaved_write_frame(format, packet);
+      r = Ffmpeg().av_interleaved_write_frame(format, packet);
       if (r < 0) {
         error = "cannot write to '" + path + "': " + AvError(r);
         return false;
@@ -89,13 +81,14 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int frame
             " must be even in both directions (H.264 4:2:0)";
     return false;
   }
-  av_log_set_level(AV_LOG_ERROR);  // the encoders' statistics are not ours to print
-  const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+  if (!LoadFfmpeg(error)) return false;
+  Ffmpeg().av_log_set_level(AV_LOG_ERROR);  // the encoders' statistics are not ours to print
+  const AVCodec* h264 = Ffmpeg().avcodec_find_encoder_by_name("libx264");
   if (!h264) {
     error = "the H.264 encoder libx264 is not in this FFmpeg (Debian's libavcodec59 has it)";
     return false;
   }
-  const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  const AVCodec* aac = Ffmpeg().avcodec_find_encoder(AV_CODEC_ID_AAC);
   if (!aac) {
     error = "the AAC encoder is not in this FFmpeg";
     return false;
@@ -105,7 +98,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int frame
   s->width = width;
   s->height = height;
   _fps = std::max(1, framesPerSecond);
-  int r = avformat_alloc_output_context2(&s->format, nullptr, "mp4", path.c_str());
+  int r = Ffmpeg().avformat_alloc_output_context2(&s->format, nullptr, "mp4", path.c_str());
   if (r < 0 || !s->format) {
     error = "cannot make an MP4 file: " + AvError(r);
     return false;
@@ -113,7 +106,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int frame
   // No creation time or encoder version string: the same input gives the same bytes.
   s->format->flags |= AVFMT_FLAG_BITEXACT;
 
-  s->video = avcodec_alloc_context3(h264);
+  s->video = Ffmpeg().avcodec_alloc_context3(h264);
   s->video->width = width;
   s->video->height = height;
   s->video->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -121,56 +114,56 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int frame
   s->video->framerate = AVRational{_fps, 1};
   s->video->gop_size = _fps * 2;
   s->video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER | AV_CODEC_FLAG_BITEXACT;
-  av_opt_set(s->video->priv_data, "preset", "veryfast", 0);
-  av_opt_set(s->video->priv_data, "crf", "18", 0);
-  if ((r = avcodec_open2(s->video, h264, nullptr)) < 0) {
+  Ffmpeg().av_opt_set(s->video->priv_data, "preset", "veryfast", 0);
+  Ffmpeg().av_opt_set(s->video->priv_data, "crf", "18", 0);
+  if ((r = Ffmpeg().avcodec_open2(s->video, h264, nullptr)) < 0) {
     error = "cannot start the H.264 encoder: " + AvError(r);
     return false;
   }
-  s->videoStream = avformat_new_stream(s->format, nullptr);
-  avcodec_parameters_from_context(s->videoStream->codecpar, s->video);
+  s->videoStream = Ffmpeg().avformat_new_stream(s->format, nullptr);
+  Ffmpeg().avcodec_parameters_from_context(s->videoStream->codecpar, s->video);
   s->videoStream->time_base = s->video->time_base;
   s->videoStream->avg_frame_rate = AVRational{_fps, 1};
 
-  s->audio = avcodec_alloc_context3(aac);
+  s->audio = Ffmpeg().avcodec_alloc_context3(aac);
   s->audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
   s->audio->sample_rate = kSampleRate;
-  av_channel_layout_default(&s->audio->ch_layout, 2);
+  Ffmpeg().av_channel_layout_default(&s->audio->ch_layout, 2);
   s->audio->bit_rate = 160000;
   s->audio->time_base = AVRational{1, kSampleRate};
   s->audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER | AV_CODEC_FLAG_BITEXACT;
-  if ((r = avcodec_open2(s->audio, aac, nullptr)) < 0) {
+  if ((r = Ffmpeg().avcodec_open2(s->audio, aac, nullptr)) < 0) {
     error = "cannot start the AAC encoder: " + AvError(r);
     return false;
   }
-  s->audioStream = avformat_new_stream(s->format, nullptr);
-  avcodec_parameters_from_context(s->audioStream->codecpar, s->audio);
+  s->audioStream = Ffmpeg().avformat_new_stream(s->format, nullptr);
+  Ffmpeg().avcodec_parameters_from_context(s->audioStream->codecpar, s->audio);
   s->audioStream->time_base = s->audio->time_base;
 
-  if ((r = avio_open(&s->format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
+  if ((r = Ffmpeg().avio_open(&s->format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
     error = "cannot write the video file '" + path + "': " + AvError(r);
     return false;
   }
   s->fileOpen = true;
-  if ((r = avformat_write_header(s->format, nullptr)) < 0) {
+  if ((r = Ffmpeg().avformat_write_header(s->format, nullptr)) < 0) {
     error = "cannot write to '" + path + "': " + AvError(r);
     return false;
   }
   s->headerWritten = true;
 
-  s->picture = av_frame_alloc();
+  s->picture = Ffmpeg().av_frame_alloc();
   s->picture->format = AV_PIX_FMT_YUV420P;
   s->picture->width = width;
   s->picture->height = height;
-  av_frame_get_buffer(s->picture, 0);
-  s->sound = av_frame_alloc();
+  Ffmpeg().av_frame_get_buffer(s->picture, 0);
+  s->sound = Ffmpeg().av_frame_alloc();
   s->sound->format = AV_SAMPLE_FMT_FLTP;
   s->sound->sample_rate = kSampleRate;
-  av_channel_layout_copy(&s->sound->ch_layout, &s->audio->ch_layout);
+  Ffmpeg().av_channel_layout_copy(&s->sound->ch_layout, &s->audio->ch_layout);
   s->sound->nb_samples = s->audio->frame_size;
-  av_frame_get_buffer(s->sound, 0);
-  s->packet = av_packet_alloc();
-  s->scale = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P,
+  Ffmpeg().av_frame_get_buffer(s->sound, 0);
+  s->packet = Ffmpeg().av_packet_alloc();
+  s->scale = Ffmpeg().sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P,
                             SWS_BICUBIC | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
   if (!s->scale) {
     error = "cannot convert frames to YUV";
@@ -188,7 +181,7 @@ bool VideoWriter::AddFrame(const engine::Image& frame, std::string& error) {
             std::to_string(frame.height) + ", the video " + std::to_string(s.width) + "x" + std::to_string(s.height);
     return false;
   }
-  if (av_frame_make_writable(s.picture) < 0) {
+  if (Ffmpeg().av_frame_make_writable(s.picture) < 0) {
     error = "out of memory";
     return false;
   }
@@ -197,7 +190,7 @@ bool VideoWriter::AddFrame(const engine::Image& frame, std::string& error) {
   const std::uint8_t* top = frame.rgba.data() + static_cast<std::size_t>(stride) * (frame.height - 1);
   const std::uint8_t* planes[1] = {top};
   const int strides[1] = {-stride};
-  sws_scale(s.scale, planes, strides, 0, frame.height, s.picture->data, s.picture->linesize);
+  Ffmpeg().sws_scale(s.scale, planes, strides, 0, frame.height, s.picture->data, s.picture->linesize);
   s.picture->pts = _frames;
   if (!s.Encode(s.video, s.videoStream, s.picture, error)) return false;
   ++_frames;
@@ -216,7 +209,7 @@ bool VideoWriter::EncodeAudioFrames(bool flush, std::string& error) {
   const std::size_t frameSize = static_cast<std::size_t>(s.audio->frame_size);
   while (s.pendingLeft.size() >= frameSize || (flush && !s.pendingLeft.empty())) {
     const std::size_t n = std::min(frameSize, s.pendingLeft.size());
-    if (av_frame_make_writable(s.sound) < 0) {
+    if (Ffmpeg().av_frame_make_writable(s.sound) < 0) {
       error = "out of memory";
       return false;
     }
@@ -250,7 +243,7 @@ bool VideoWriter::Close(std::string& error) {
   if (ok) ok = s.Encode(s.video, s.videoStream, nullptr, error);
   if (ok) ok = s.Encode(s.audio, s.audioStream, nullptr, error);
   if (ok && s.headerWritten) {
-    const int r = av_write_trailer(s.format);
+    const int r = Ffmpeg().av_write_trailer(s.format);
     if (r < 0) {
       error = "cannot finish '" + s.path + "': " + AvError(r);
       ok = false;

@@ -67,6 +67,8 @@ void BM_GameSteadyFrames(benchmark::State& state) {
   int stackFrames = stacksVar ? std::atoi(stacksVar) : 0;
   engine::Debug::SetConsoleEnabled(false);
   engine::Application::SetHeadless(true);
+  // Silent, as the game's headless runs are: sounds play into SDL's dummy driver.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   constexpr int kParts = 4;
   const char* names[kParts] = {"menus", "", "", ""};
   for (int t = 0; t < 3; ++t) names[1 + t] = LevelTypeName(static_cast<Level::LevelType>(t));

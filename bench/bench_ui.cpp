@@ -1,7 +1,8 @@
 // Canvas system: rebuilding and drawing a screen of 500 images (a third of
 // them nine-sliced) and 100 texts, headless (no GPU: rebuild, walk and
 // composition) and drawn on Mesa's offscreen GL context (the whole frame:
-// scene clear, UI upload and draw calls, resolve).
+// scene clear, UI upload and draw calls, resolve); and the first tap on
+// that screen.
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,11 @@
 #include "platform/window/display.h"
 #include "platform/render/graphics_device.h"
 #include "platform/ui/canvas.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/canvas_system.h"
+#include "platform/ui/event_handlers.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_image.h"
@@ -138,6 +142,55 @@ void BM_AnimatedFrame(benchmark::State& state) {
   Report(state, bench::Allocations() - before, frames);
 }
 BENCHMARK(BM_AnimatedFrame)->Unit(benchmark::kMicrosecond);
+
+// Takes the presses and clicks of the pointer events.
+class TapTarget : public Component, public IPointerDownHandler, public IPointerClickHandler {
+ public:
+  void OnPointerDown(PointerEventData&) override { ++downs; }
+  void OnPointerClick(PointerEventData&) override { ++clicks; }
+  int downs = 0, clicks = 0;
+};
+
+// Headless: the first tap of a run (the frames of the press and of the
+// release) on an image of the screen above, with a mouse that hovered first,
+// in a new world each time: the pointer records, raycasts over the canvas
+// and handler look-ups of a first touch.
+void BM_FirstTouch(benchmark::State& state) {
+  Debug::SetConsoleEnabled(false);
+  Screen::SetSize(1080, 1920);
+  long long touches = 0, allocations = 0;
+  int clicks = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      World world;
+      Screen500 s = Build();
+      // The left edge of the first image of a row, which no label covers.
+      UIImage& image = *s.images[260];
+      image.gameObject().AddComponent<TapTarget>();
+      InputSystem& input = world.GetService<InputSystem>();
+      for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f);
+      const Vector2 at =
+          RectTransformUtility::WorldToScreenPoint(nullptr, image.transform().position()) - Vector2(14, 0);
+      state.ResumeTiming();
+      const long long before = bench::Allocations();
+      input.QueueMouseMove(at + Vector2(30, 0));
+      world.Step(1.0f / 60.0f);
+      input.QueuePointerDown(0, at);
+      world.Step(1.0f / 60.0f);
+      input.QueuePointerUp(0, at);
+      world.Step(1.0f / 60.0f);
+      allocations += bench::Allocations() - before;
+      ++touches;
+      state.PauseTiming();
+      clicks += image.GetComponent<TapTarget>()->clicks;
+    }
+    state.ResumeTiming();
+  }
+  if (clicks != touches) state.SkipWithError("a tap was not clicked");
+  state.counters["allocs_per_first_touch"] = double(allocations) / double(touches);
+}
+BENCHMARK(BM_FirstTouch)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 // Whole frames on the offscreen GL context (540 x 960 at scale 0.5), with
 // the screen unchanged (arg 0), every graphic rebuilt each frame (arg 1), or

@@ -84,6 +84,7 @@ function(quorvel_web_finish)
   target_sources(platform_render PRIVATE ${CMAKE_SOURCE_DIR}/web/stb_implementations.c)
   if(TARGET app_video)
     set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/video_writer.cpp ${CMAKE_SOURCE_DIR}/app/sound_track.cpp
+      ${CMAKE_SOURCE_DIR}/app/ffmpeg_library.cpp
       DIRECTORY ${CMAKE_SOURCE_DIR}/app PROPERTY HEADER_FILE_ONLY ON)
     target_sources(app_video PRIVATE ${CMAKE_SOURCE_DIR}/web/no_video.cpp)
   endif()

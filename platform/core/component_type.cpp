@@ -7,10 +7,13 @@
 
 namespace engine {
 
-int ComponentType::NextSlot() {
-  static int next = 0;
-  return next++;
-}
+namespace {
+int g_slots = 0;
+}  // namespace
+
+int ComponentType::NextSlot() { return g_slots++; }
+
+int ComponentType::count() { return g_slots; }
 
 std::string ComponentType::Demangle(const char* name) {
   int status = 0;

@@ -33,6 +33,8 @@ struct ComponentType {
 
   template <class T>
   static const ComponentType& Of();
+  // Component types made so far: their slots are 0 .. count() - 1.
+  static int count();
 
  private:
   static int NextSlot();

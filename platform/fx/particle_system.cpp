@@ -79,6 +79,10 @@ void ParticleSystem::OnEnable() {
   World::Current().GetService<ParticleService>().Add(*this);
 }
 
+void ParticleSystem::Prepare() {
+  _run.particles.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kParticleCeiling)));
+}
+
 void ParticleSystem::OnDisable() {
   if (_run.service) _run.service->Remove(*this);
   // Enabled again, it plays again.

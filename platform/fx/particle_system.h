@@ -34,7 +34,7 @@
 // every start), otherwise from engine::Random (so the engine's seed decides).
 //
 // Stepping allocates nothing once the particle list has reached its largest
-// size (at most maxParticles). Main thread only.
+// size (at most maxParticles), or after Prepare. Main thread only.
 
 #include <cstdint>
 #include <vector>
@@ -133,6 +133,10 @@ class ParticleSystem : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // Makes room for maxParticles particles (at most kParticleCeiling), so
+  // that emitting up to them allocates nothing. A UIParticleRenderer calls
+  // it when it is first drawn and whenever maxParticles has grown.
+  void Prepare() override;
 
  private:
   // Run-time state; a copy of the component starts with a fresh one.

@@ -1,5 +1,6 @@
 #include "platform/fx/ui_particle_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -53,7 +54,15 @@ std::shared_ptr<Texture> UIParticleRenderer::mainTexture() const {
 }
 
 void UIParticleRenderer::OnCanvasUpdate() {
-  if (const ParticleSystem* system = particleSystem()) {
+  if (ParticleSystem* system = particleSystem()) {
+    const int most = std::clamp(system->maxParticles, 0, ParticleSystem::kParticleCeiling);
+    if (most > _roomFor) {
+      // Room for the most particles, in the system and in the mesh, now
+      // rather than in the frames the particles come.
+      system->Prepare();
+      ReserveQuads(static_cast<std::size_t>(most));
+      _roomFor = most;
+    }
     if (system->version() != _builtVersion && (system->particleCount() > 0 || _builtParticles > 0))
       SetVerticesDirty();
   } else if (_builtParticles > 0) {

@@ -19,7 +19,11 @@
 // sharedMaterial()) changes all of them from the next frame on.
 //
 // The mesh is rebuilt in the frames the system changed, and once more when
-// the last particle has gone. It is not a raycast target by default.
+// the last particle has gone. It keeps room for the system's maxParticles
+// quads (and has the system keep room for as many particles, see
+// ParticleSystem::Prepare), made in every frame it is drawn while
+// maxParticles is above the room: in the frame it is first drawn, not in
+// the frames the particles come. It is not a raycast target by default.
 
 #include <cstdint>
 #include <memory>
@@ -64,6 +68,7 @@ class UIParticleRenderer : public MaskableGraphic {
   Texture* _shownTexture = nullptr;  // mainTexture() when the material was last marked
   std::uint64_t _builtVersion = ~std::uint64_t{0};
   int _builtParticles = 0;
+  int _roomFor = 0;  // particles the mesh was given room for
 };
 
 }  // namespace engine

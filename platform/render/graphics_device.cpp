@@ -120,6 +120,12 @@ void GraphicsDevice::Finish() {
 
 void GraphicsDevice::InvalidateState() { gl::ResetState(); }
 
+GraphicsDevice::WorkCounters& GraphicsDevice::MutableWorkCounters() {
+  static WorkCounters counters;
+  return counters;
+}
+const GraphicsDevice::WorkCounters& GraphicsDevice::workCounters() { return MutableWorkCounters(); }
+
 namespace gl {
 
 void UseProgram(GLuint program) {

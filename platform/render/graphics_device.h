@@ -40,6 +40,21 @@ class GraphicsDevice {
   // Forgets the cached GL state: call after GL calls made outside the
   // render system's knowledge.
   static void InvalidateState();
+
+  // One-time GL work done since the process started, summed over contexts,
+  // for start-up timing lines: programs made (linked from a stored binary
+  // or compiled from GLSL) and texture pixels uploaded, with the main
+  // thread's time spent on each. Seconds are real time.
+  struct WorkCounters {
+    int programsFromCache = 0;
+    int programsCompiled = 0;
+    double programSeconds = 0;
+    int textureUploads = 0;
+    long long textureBytes = 0;
+    double textureSeconds = 0;
+  };
+  static const WorkCounters& workCounters();
+  static WorkCounters& MutableWorkCounters();  // for the render module's own files
 };
 
 }  // namespace engine

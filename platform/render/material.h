@@ -74,6 +74,8 @@ class Material {
   const std::vector<Value>& values() const { return _values; }
   // Changes on every write; lets the renderer skip re-uploading.
   std::uint64_t version() const { return _version; }
+  // Creation order among shaders, materials and meshes (draw_serial.h).
+  std::uint32_t drawSerial() const { return _drawSerial.value(); }
 
  private:
   Value* Find(int id);
@@ -85,6 +87,7 @@ class Material {
   std::vector<Value> _values;
   int _renderQueue = -1;
   std::uint64_t _version = 0;
+  DrawSerial _drawSerial;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/bounds.h"
+#include "platform/render/draw_serial.h"
 
 namespace engine {
 
@@ -78,6 +79,8 @@ class Mesh {
   // false without a context or without triangles.
   bool Bind();
   int indexCount() const { return static_cast<int>(_triangles.size()); }
+  // Creation order among shaders, materials and meshes (draw_serial.h).
+  std::uint32_t drawSerial() const { return _drawSerial.value(); }
 
  private:
   bool CheckChannel(std::size_t size, const char* channel) const;
@@ -96,6 +99,7 @@ class Mesh {
   unsigned int _vao = 0, _vbo = 0, _ibo = 0;
   std::uint32_t _generation = 0;
   std::size_t _vboCapacity = 0, _iboCapacity = 0;
+  DrawSerial _drawSerial;
 };
 
 }  // namespace engine

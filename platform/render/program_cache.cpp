@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/graphics_device.h"
 
 namespace engine {
 namespace {
 
 struct State {
   std::filesystem::path directory;
+  // What the live context offers, asked once per context.
+  std::uint32_t driverGeneration = 0;
+  bool binaries = false;
+  std::string driver;  // vendor, renderer and version lines
   int loaded = 0;
   int stored = 0;
   bool warned = false;
@@ -64,6 +69,18 @@ const char* GlString(GLenum what) {
   return s ? reinterpret_cast<const char*>(s) : "";
 }
 
+const State& Driver() {
+  State& s = S();
+  if (s.driverGeneration == GraphicsDevice::generation()) return s;
+  s.driverGeneration = GraphicsDevice::generation();
+  GLint formats = 0;
+  if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"))
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  s.binaries = formats > 0;
+  s.driver = std::string(GlString(GL_VENDOR)) + '\n' + GlString(GL_RENDERER) + '\n' + GlString(GL_VERSION) + '\n';
+  return s;
+}
+
 void WarnOnce(const std::string& message) {
   if (S().warned) return;
   S().warned = true;
@@ -77,23 +94,13 @@ const std::filesystem::path& ProgramCache::directory() { return S().directory; }
 int ProgramCache::loadedCount() { return S().loaded; }
 int ProgramCache::storedCount() { return S().stored; }
 
-bool ProgramCache::IsUsable() {
-  if (S().directory.empty()) return false;
-  if (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_get_program_binary")) return false;
-  GLint formats = 0;
-  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-  return formats > 0;
-}
+bool ProgramCache::IsUsable() { return !S().directory.empty() && GraphicsDevice::IsAvailable() && Driver().binaries; }
 
 std::string ProgramCache::KeyOf(const std::string& vertexSource, const std::string& fragmentSource) {
+  const std::string& driver = Driver().driver;
   std::string key;
-  key.reserve(vertexSource.size() + fragmentSource.size() + 128);
-  key += GlString(GL_VENDOR);
-  key += '\n';
-  key += GlString(GL_RENDERER);
-  key += '\n';
-  key += GlString(GL_VERSION);
-  key += '\n';
+  key.reserve(driver.size() + vertexSource.size() + fragmentSource.size() + 1);
+  key += driver;
   key += vertexSource;
   key += '\0';
   key += fragmentSource;

@@ -32,8 +32,10 @@ void RenderSystem::Collect(const Camera& camera, const CameraView& view) {
       ++_stats.culled;
       continue;
     }
-    _items.push_back(DrawItem{r, material, material->shader().get(), mesh, material->renderQueue(),
-                              glm::dot(world.center - view.position, forward), m});
+    Shader* shader = material->shader().get();
+    _items.push_back(DrawItem{r, material, shader, mesh, material->renderQueue(),
+                              glm::dot(world.center - view.position, forward), m, shader->drawSerial(),
+                              material->drawSerial(), mesh->drawSerial(), static_cast<std::uint32_t>(_items.size())});
     if (r->receiveShadows && material->shader()->desc().lit && material->renderQueue() < kTransparentQueue) {
       _receivers = !_hasReceivers ? world
                                   : Bounds::FromMinMax(glm::min(_receivers.min(), world.min()),

@@ -125,6 +125,14 @@ void RenderSystem::Resolve() {
   if (!_drewThisFrame || !GraphicsDevice::IsAvailable() || !_targets || !_targets->isLive()) return;
   _targets->Resolve();
   _hasFrame = true;
+  ThrottleFrames();
+}
+
+void RenderSystem::ThrottleFrames() {
+  // A window's buffer swap waits for the GL as a display needs; with
+  // nothing presented, each frame waits here until the GL has drawn it.
+  if (!Application::isHeadless()) return;
+  GraphicsDevice::Finish();
 }
 
 SceneLighting RenderSystem::Lighting() const { return SceneLighting{mainLight(), &settings, &_shadow}; }
@@ -177,12 +185,19 @@ void RenderSystem::RenderCamera(Camera& camera) {
   gl::SetScissor({});
 
   _binder.NewPass();
+  // Opaque draws grouped by shader, material and mesh, transparent ones far
+  // to near; ties keep the collection order, so the order (and the picture)
+  // is the same in every build and run.
   std::sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.queue >= kTransparentQueue) return a.distance > b.distance;
-    if (a.shader != b.shader) return a.shader < b.shader;
-    if (a.material != b.material) return a.material < b.material;
-    return a.mesh < b.mesh;
+    if (a.queue >= kTransparentQueue) {
+      if (a.distance != b.distance) return a.distance > b.distance;
+    } else {
+      if (a.shaderSerial != b.shaderSerial) return a.shaderSerial < b.shaderSerial;
+      if (a.materialSerial != b.materialSerial) return a.materialSerial < b.materialSerial;
+      if (a.meshSerial != b.meshSerial) return a.meshSerial < b.meshSerial;
+    }
+    return a.order < b.order;
   });
   auto firstTransparent = std::find_if(_items.begin(), _items.end(),
                                        [](const DrawItem& i) { return i.queue >= kTransparentQueue; });

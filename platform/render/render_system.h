@@ -21,7 +21,12 @@
 //   kPostProcessOrder  free for full-screen effects
 //   kOverlayOrder      free for screen-space UI
 //   kDebugLinesOrder   debug lines over everything (debug_lines.h)
-//   kResolveOrder      the multisampled image is resolved into the frame image
+//   kResolveOrder      the multisampled image is resolved into the frame image;
+//                      headless, the system then waits until the GL has drawn
+//                      the frame (a window's buffer swap waits for it
+//                      otherwise): without a wait, a software rasteriser
+//                      still draws one frame while the next one is queued,
+//                      and its memory for queued frames grows the heap
 // Hooks between kSceneOrder and kResolveOrder draw into the frame target
 // (BindFrameTarget()).
 //
@@ -146,6 +151,10 @@ class RenderSystem : public WorldService {
     int queue;
     float distance;
     Matrix4 objectToWorld;
+    // Sort keys that do not depend on addresses: the draw serials of the
+    // shader, material and mesh, and the renderer's place in this frame's
+    // collection.
+    std::uint32_t shaderSerial, materialSerial, meshSerial, order;
   };
 
   void RenderScene();
@@ -181,8 +190,11 @@ class RenderSystem : public WorldService {
   bool _runningHooks = false;
   int _nextCameraHook = 1;
 
+  void ThrottleFrames();
+
   std::unique_ptr<FrameTargets> _targets;
   std::unique_ptr<ShadowPass> _shadowPass;
+
   ProgramBinder _binder;
   bool _hasFrame = false;
   bool _drewThisFrame = false;

@@ -1,6 +1,7 @@
 #include "platform/render/shader.h"
 
 #include <cassert>
+#include <chrono>
 #include <map>
 
 #include "platform/core/log.h"
@@ -175,6 +176,7 @@ Shader::Program* Shader::program() {
   if (p.generation == GraphicsDevice::generation()) return p.failed ? nullptr : &p;
 
   // A program of an older context died with it; start afresh.
+  const auto started = std::chrono::steady_clock::now();
   p = Program{};
   p.generation = GraphicsDevice::generation();
   const std::string vertex = StageSource(GL_VERTEX_SHADER, _desc.vertexSource);
@@ -182,7 +184,9 @@ Shader::Program* Shader::program() {
   const bool cached = ProgramCache::IsUsable();
   const std::string key = cached ? ProgramCache::KeyOf(vertex, fragment) : std::string();
   GLuint id = glCreateProgram();
-  if (!cached || !ProgramCache::Load(id, key)) {
+  GraphicsDevice::WorkCounters& work = GraphicsDevice::MutableWorkCounters();
+  bool fromCache = cached && ProgramCache::Load(id, key);
+  if (!fromCache) {
     if (cached) {  // a refused binary may leave the object unusable: start from a fresh one
       glDeleteProgram(id);
       id = glCreateProgram();
@@ -258,6 +262,8 @@ Shader::Program* Shader::program() {
       p.samplerProperties.push_back(propertyId);
     }
   }
+  ++(fromCache ? work.programsFromCache : work.programsCompiled);
+  work.programSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return &p;
 }
 

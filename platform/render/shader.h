@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/draw_serial.h"
 
 namespace engine {
 
@@ -131,11 +132,14 @@ class Shader {
   // The program for the live context, compiling it on first use; nullptr
   // when it does not compile or no context is available.
   Program* program();
+  // Creation order among shaders, materials and meshes (draw_serial.h).
+  std::uint32_t drawSerial() const { return _drawSerial.value(); }
 
  private:
   std::string _name;
   ShaderDesc _desc;
   Program _program;
+  DrawSerial _drawSerial;
 };
 
 }  // namespace engine

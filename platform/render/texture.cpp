@@ -1,6 +1,7 @@
 #include "platform/render/texture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -111,10 +112,15 @@ bool Texture2D::Bind(int unit) {
   }
   gl::BindTexture2D(unit, _handle);
   if (_dirty) {
+    const auto started = std::chrono::steady_clock::now();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    GraphicsDevice::WorkCounters& work = GraphicsDevice::MutableWorkCounters();
+    ++work.textureUploads;
+    work.textureBytes += static_cast<long long>(_pixels.size());
+    work.textureSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   }
   if (_dirty || _uploadedFilter != filterMode || _uploadedWrap != wrapMode) {
     const bool mips = mipmaps && filterMode != FilterMode::Point;

@@ -11,6 +11,7 @@
 #include "platform/render/graphics_device.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/component_cast.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
@@ -27,11 +28,10 @@ namespace {
 // What the walk needs to know of a component, cached per component type.
 enum Kind : std::uint8_t { kUnknown, kOther, kGraphic, kGroup, kMask, kCanvas };
 
+ui_detail::SlotTable g_kinds;  // Kind per component type slot
+
 Kind KindOf(const Component& c) {
-  static std::vector<std::uint8_t> kinds;
-  const auto slot = static_cast<std::size_t>(c.type().slot);
-  if (slot >= kinds.size()) kinds.resize(slot + 1, kUnknown);
-  auto& kind = kinds[slot];
+  std::uint8_t& kind = g_kinds[c.type().slot];
   if (kind == kUnknown) {
     if (dynamic_cast<const Graphic*>(&c))
       kind = kGraphic;
@@ -45,6 +45,21 @@ Kind KindOf(const Component& c) {
       kind = kOther;
   }
   return static_cast<Kind>(kind);
+}
+
+// Room for `n` items in `v`; when it must grow, at least twice its room,
+// so draw lists that grow a little every frame (coins flying in) grow
+// seldom.
+template <class T>
+void Grow(std::vector<T>& v, std::size_t n) {
+  if (n > v.capacity()) v.reserve(std::max(n, 2 * v.capacity()));
+}
+
+// Objects from the scene root down to `object`.
+int HierarchyLevel(const GameObject& object) {
+  int level = 0;
+  for (const GameObject* o = &object; o; o = o->parent()) ++level;
+  return level;
 }
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
@@ -109,8 +124,8 @@ void CanvasSystem::SortedRoots(std::vector<Canvas*>& out, bool topmostFirst) con
   if (topmostFirst) std::reverse(out.begin(), out.end());
 }
 
-void CanvasSystem::Walk(GameObject& object, Canvas* canvas, float alpha, bool blocks, int depth,
-                        std::vector<CanvasEntry>& out) const {
+void CanvasSystem::Walk(GameObject& object, Canvas* canvas, float alpha, bool blocks, int depth, int level,
+                        std::vector<CanvasEntry>& out, int& deepest) const {
   if (!object.activeSelf()) return;
   Graphic* graphic = nullptr;
   const Mask* mask = nullptr;
@@ -142,22 +157,28 @@ void CanvasSystem::Walk(GameObject& object, Canvas* canvas, float alpha, bool bl
         break;
     }
   }
-  if (graphic) out.push_back({graphic, canvas, nullptr, alpha, blocks, depth});
+  if (graphic) {
+    out.push_back({graphic, canvas, nullptr, alpha, blocks, depth});
+    deepest = std::max(deepest, level);
+  }
   const bool masking = mask && graphic && depth + 1 <= kMaxMaskDepth;
-  for (const auto& child : object.children()) Walk(*child, canvas, alpha, blocks, masking ? depth + 1 : depth, out);
+  for (const auto& child : object.children())
+    Walk(*child, canvas, alpha, blocks, masking ? depth + 1 : depth, level + 1, out, deepest);
   if (masking) out.push_back({graphic, canvas, mask, alpha, blocks, depth});
 }
 
 void CanvasSystem::Collect(Canvas& root, std::vector<CanvasEntry>& out) const {
   out.clear();
   if (!root.gameObject().activeInHierarchy()) return;
-  Walk(root.gameObject(), &root, 1.0f, true, 0, out);
+  int deepest = 0;
+  Walk(root.gameObject(), &root, 1.0f, true, 0, HierarchyLevel(root.gameObject()), out, deepest);
 }
 
 void CanvasSystem::UpdateCanvas(Canvas& root) {
   root.UpdateScaling();
   root._entryBegin = _entries.size();
-  if (root.gameObject().activeInHierarchy()) Walk(root.gameObject(), &root, 1.0f, true, 0, _entries);
+  if (root.gameObject().activeInHierarchy())
+    Walk(root.gameObject(), &root, 1.0f, true, 0, HierarchyLevel(root.gameObject()), _entries, _deepest);
   root._entryEnd = _entries.size();
   // A second pass catches graphics made dirty by the first (texts whose
   // font atlas grew while later texts were built).
@@ -249,12 +270,19 @@ void CanvasSystem::UpdateCanvases() {
   const int drawCalls = _stats.drawCalls;
   _stats = {};
   _stats.drawCalls = drawCalls;
+  // Component types made since the last frame (a level's) join the type
+  // caches now, not at their first cast (a first touch).
+  ui_detail::ReserveSlotTables();
   SortedRoots(_roots, false);
   // Every canvas is walked and its dirty graphics rebuilt; then, unless
   // nothing that reaches the screen changed since the last composition
   // (same draw lists, mesh versions, materials, textures, tints and alphas,
   // no RectTransform moved), the frame's vertex buffer is composed again.
   _entries.clear();
+  // Room for every graphic there is (hidden ones, shown later, included)
+  // and the second pass of every mask.
+  Grow(_entries, Graphic::aliveCount() + Mask::aliveCount());
+  _deepest = 0;
   std::uint64_t signature = Mix(0, _roots.size());
   for (Canvas* root : _roots) {
     UpdateCanvas(*root);
@@ -262,9 +290,20 @@ void CanvasSystem::UpdateCanvases() {
   }
   _composed = !(_hasComposition && signature == _signature && RectTransform::changeStamp() == _stamp);
   if (_composed) {
+    // Room for every drawn mesh at its largest: a mesh that grows again
+    // (more particles, a longer text) within its room composes without
+    // allocating.
+    std::size_t vertices = 0, indices = 0;
+    for (const CanvasEntry& e : _entries) {
+      vertices += e.graphic->_mesh.vertices().capacity();
+      indices += e.graphic->_mesh.indices().capacity();
+    }
     _vertices.clear();
     _indices.clear();
     _batches.clear();
+    Grow(_vertices, vertices);
+    Grow(_indices, indices);
+    Grow(_batches, _entries.size());
     _composedGraphics = 0;
     for (Canvas* root : _roots) Compose(*root);
     _signature = signature;
@@ -272,6 +311,9 @@ void CanvasSystem::UpdateCanvases() {
     _hasComposition = true;
   }
   Font::FlushAll();
+  // The event system's raycasts walk the same canvases: room for them now.
+  if (EventSystem* events = _world.FindService<EventSystem>())
+    events->ReserveRaycasts(_canvases.capacity(), _entries.capacity(), static_cast<std::size_t>(_deepest));
   _stats.canvases = static_cast<int>(_roots.size());
   _stats.graphics = _composedGraphics;
   _stats.vertices = static_cast<int>(_vertices.size());

@@ -16,7 +16,11 @@
 //   5. drawing the batches (only with a GL context).
 // Canvas placement is also refreshed at FramePhase::AfterLateUpdate
 // (kLayoutOrder), so rectangles are right for the next frame's input.
-// Graphics of zero alpha are not drawn. After warm-up no step allocates.
+// Graphics of zero alpha are not drawn. After warm-up no step allocates:
+// the draw list has room for every Graphic alive (shown or not), the
+// composition for every drawn mesh at its room (see Graphic::ReserveQuads),
+// and after each update the event system gets room for raycasts over the
+// same canvases (EventSystem::ReserveRaycasts).
 //
 // Drawing uses its own small GL path: a streamed vertex buffer, the
 // material's shader program and stencil state taken from the stencil inputs
@@ -101,8 +105,10 @@ class CanvasSystem : public WorldService {
   void UpdateCanvas(Canvas& root);
   std::uint64_t Signature(const Canvas& root, std::uint64_t seed) const;
   void Compose(Canvas& root);
-  void Walk(GameObject& object, Canvas* canvas, float alpha, bool blocks, int depth,
-            std::vector<CanvasEntry>& out) const;
+  // `level`: objects from the scene root down to `object` (1 for a root);
+  // `deepest` is raised to the level of every graphic added.
+  void Walk(GameObject& object, Canvas* canvas, float alpha, bool blocks, int depth, int level,
+            std::vector<CanvasEntry>& out, int& deepest) const;
 
   World& _world;
   std::vector<int> _hooks;
@@ -110,6 +116,7 @@ class CanvasSystem : public WorldService {
   int _enableSerial = 0;
   std::vector<Canvas*> _roots;
   std::vector<CanvasEntry> _entries;
+  int _deepest = 0;  // level of the deepest graphic drawn this frame
   std::vector<GpuVertex> _vertices;
   std::vector<std::uint32_t> _indices;
   std::vector<Batch> _batches;

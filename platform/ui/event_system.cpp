@@ -27,6 +27,10 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
 
 EventSystem::EventSystem(World& world) : _world(world) {
   _hook = world.AddHook(frame_slot::kUiEvents, [this] { Process(); });
+  constexpr int kRecords = InputSystem::kMaxTouches + 1;  // the fingers and the hovering mouse
+  _pointers.reserve(kRecords);
+  _spare.reserve(kRecords);
+  for (int i = 0; i < kRecords; ++i) _spare.push_back(std::make_unique<Pointer>());
 }
 
 EventSystem::~EventSystem() { _world.RemoveHook(_hook); }
@@ -36,9 +40,16 @@ EventSystem* EventSystem::current() { return World::Exists() ? World::Current().
 EventSystem::Pointer& EventSystem::GetPointer(int id) {
   for (auto& p : _pointers)
     if (p->data.pointerId == id) return *p;
-  auto& p = _pointers.emplace_back(std::make_unique<Pointer>());
-  p->data.pointerId = id;
-  return *p;
+  std::unique_ptr<Pointer> record;
+  if (_spare.empty()) {
+    record = std::make_unique<Pointer>();
+    record->data.hovered.reserve(_hoverDepth);
+  } else {
+    record = std::move(_spare.back());
+    _spare.pop_back();
+  }
+  record->data.pointerId = id;
+  return *_pointers.emplace_back(std::move(record));
 }
 
 const EventSystem::Pointer* EventSystem::FindPointer(int id) const {
@@ -105,6 +116,16 @@ void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<RaycastResult>&
       results.push_back(r);
     }
   }
+}
+
+void EventSystem::ReserveRaycasts(std::size_t canvases, std::size_t graphics, std::size_t depth) {
+  _roots.reserve(canvases);
+  _entries.reserve(graphics);
+  _results.reserve(graphics);
+  if (depth <= _hoverDepth) return;
+  _hoverDepth = depth;
+  for (auto& p : _pointers) p->data.hovered.reserve(depth);
+  for (auto& p : _spare) p->data.hovered.reserve(depth);
 }
 
 void EventSystem::Process() {

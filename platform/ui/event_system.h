@@ -66,6 +66,14 @@ class EventSystem : public WorldService {
   // Processes this frame's pointers. Run by the Input phase.
   void Process();
 
+  // Makes room, ahead of the next pointer, for raycasts over `canvases`
+  // canvases and `graphics` drawn graphics (in all of them together), and
+  // for pointers over objects `depth` levels deep (the scene root's
+  // children are level 1). The canvas system calls it after every update
+  // with the sizes of its draw lists, so that the first touch of a run
+  // allocates nothing. Only grows.
+  void ReserveRaycasts(std::size_t canvases, std::size_t graphics, std::size_t depth);
+
  private:
   struct Pointer {
     PointerEventData data;
@@ -83,7 +91,11 @@ class EventSystem : public WorldService {
 
   World& _world;
   int _hook = -1;
-  std::vector<std::unique_ptr<Pointer>> _pointers;
+  std::vector<std::unique_ptr<Pointer>> _pointers;  // in the order first seen
+  // Records made with the system for the pointers to come: one for the
+  // mouse and one for each finger InputSystem can report.
+  std::vector<std::unique_ptr<Pointer>> _spare;
+  std::size_t _hoverDepth = 0;  // room in every record's hovered list
   std::vector<RaycastResult> _results;
   std::vector<Canvas*> _roots;        // scratch of RaycastAll
   std::vector<CanvasEntry> _entries;  // scratch of RaycastAll

@@ -18,12 +18,23 @@
 
 namespace engine {
 
-Graphic::Graphic() { RegisterSpriteLoader(); }
+namespace {
+std::size_t g_alive = 0;  // Graphic objects alive
+}  // namespace
+
+Graphic::Graphic() {
+  RegisterSpriteLoader();
+  ++g_alive;
+}
 
 Graphic::Graphic(const Graphic& other)
-    : Component(other), raycastTarget(other.raycastTarget), _color(other._color), _material(other._material) {}
+    : Component(other), raycastTarget(other.raycastTarget), _color(other._color), _material(other._material) {
+  ++g_alive;
+}
 
-Graphic::~Graphic() = default;
+Graphic::~Graphic() { --g_alive; }
+
+std::size_t Graphic::aliveCount() { return g_alive; }
 
 void Graphic::Awake() {
   if (!dynamic_cast<RectTransform*>(&transform())) gameObject().AddComponent<RectTransform>();
@@ -35,7 +46,11 @@ void Graphic::Prepare() {
   // created (or prepared, while still hidden) rather than in the frame it is
   // first drawn: a pooled copy shown for the first time builds its mesh
   // without allocating.
-  _mesh.Reserve(4, 6);
+  ReserveQuads(1);
+}
+
+void Graphic::ReserveQuads(std::size_t quads) {
+  _mesh.Reserve(static_cast<int>(4 * quads), static_cast<int>(6 * quads));
 }
 
 void Graphic::OnEnable() {

@@ -43,6 +43,10 @@ class Graphic : public Component {
   Graphic(const Graphic& other);
   ~Graphic() override;
 
+  // Graphics alive in the process, of every object (inactive ones and
+  // templates too): the most a draw list can hold.
+  static std::size_t aliveCount();
+
   // Base colour of the mesh; default opaque white.
   const Color& color() const { return _color; }
   void SetColor(Color color);
@@ -127,6 +131,10 @@ class Graphic : public Component {
   // canvas(), answered from the canvas system's walk while it rebuilds
   // the graphic (no search up the hierarchy).
   Canvas* drawingCanvas() const;
+
+  // Room in the mesh for `quads` quads (4 vertices and 6 indices each), so
+  // that rebuilds within it allocate nothing. Only grows.
+  void ReserveQuads(std::size_t quads);
 
   Color _color{1, 1, 1, 1};
 

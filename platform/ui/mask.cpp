@@ -10,6 +10,18 @@
 
 namespace engine {
 
+namespace {
+std::size_t g_alive = 0;  // Mask objects alive
+}  // namespace
+
+Mask::Mask() { ++g_alive; }
+
+Mask::Mask(const Mask& other) : Component(other), _showMaskGraphic(other._showMaskGraphic) { ++g_alive; }
+
+Mask::~Mask() { --g_alive; }
+
+std::size_t Mask::aliveCount() { return g_alive; }
+
 Graphic* Mask::graphic() const { return GetComponent<Graphic>(); }
 
 RectTransform* Mask::rectTransform() const { return ui_detail::As<RectTransform>(&transform()); }

@@ -21,8 +21,14 @@ class RectTransform;
 
 class Mask : public Component, public IMaterialModifier, public ICanvasRaycastFilter {
  public:
-  Mask() = default;
-  Mask(const Mask& other) : Component(other), _showMaskGraphic(other._showMaskGraphic) {}
+  Mask();
+  Mask(const Mask& other);
+  ~Mask() override;
+
+  // Masks alive in the process, of every object (inactive ones and
+  // templates too). A draw list holds at most one entry per graphic and
+  // one more per mask.
+  static std::size_t aliveCount();
 
   // Draw the mask graphic itself, or use it only as the shape; default true.
   bool showMaskGraphic() const { return _showMaskGraphic; }

@@ -29,8 +29,24 @@ Text::Text(const Text& other)
 
 void Text::SetText(std::string_view text) {
   if (text == _text) return;
+  const std::size_t room = _text.capacity();
   _text.assign(text.data(), text.size());  // in the text's own storage while it fits
+  if (_text.capacity() != room) ReserveGlyphs();
   SetVerticesDirty();
+}
+
+void Text::Prepare() {
+  MaskableGraphic::Prepare();
+  ReserveGlyphs();
+}
+
+void Text::ReserveGlyphs() {
+  // A byte decodes to at most one code point, and a code point draws at
+  // most one quad and starts at most one line (after the first).
+  const std::size_t glyphs = _text.capacity();
+  ReserveQuads(glyphs);
+  _codepoints.reserve(glyphs);
+  _lines.reserve(glyphs + 1);
 }
 
 Font* Text::font() const {

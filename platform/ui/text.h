@@ -10,6 +10,11 @@
 // With VerticalWrapMode::Truncate only the lines that fit in the
 // rectangle's height are drawn. Code points the font lacks draw as its
 // missing-glyph box; malformed UTF-8 as U+FFFD.
+//
+// The text keeps room for as many glyphs (mesh quads, decoded code points,
+// lines) as its string's storage holds bytes: made when it wakes (or is
+// prepared) and again whenever SetText grows the storage, so a rebuild for
+// a text that fits the storage allocates nothing.
 
 #include <string>
 #include <string_view>
@@ -71,6 +76,9 @@ class Text : public MaskableGraphic {
 
   std::shared_ptr<Texture> mainTexture() const override;
 
+  // Also makes room for the glyphs of the string's storage (see above).
+  void Prepare() override;
+
  protected:
   void OnPopulateMesh(VertexList& mesh) override;
   void UpdateGeometry() override;
@@ -81,6 +89,8 @@ class Text : public MaskableGraphic {
     std::size_t begin, end;  // code point range
     int width;               // pixels, trailing spaces excluded
   };
+  // Room for as many glyphs as _text's storage holds bytes.
+  void ReserveGlyphs();
   float CanvasScale() const;
   int PixelSize(float scale) const;
   // Breaks the decoded text into lines no wider than `maxWidth` pixels.

@@ -1,5 +1,6 @@
 #include "platform/window/display.h"
 
+#include <chrono>
 #include <string>
 
 #include "platform/core/application.h"
@@ -41,9 +42,15 @@ bool Display::Open(const DisplayOptions& options) {
   Screen::SetSafeArea({});
   _pacing.Reset();
 
+  _openTimes = {};
   if (!options.headless || options.graphics) {
-    const bool ok = _window.Open(options.title, options.width, options.height, options.headless) &&
-                    _context.Create(_window.handle());
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    bool ok = _window.Open(options.title, options.width, options.height, options.headless);
+    const Clock::time_point windowMade = Clock::now();
+    ok = ok && _context.Create(_window.handle());
+    _openTimes.window = std::chrono::duration<double>(windowMade - started).count();
+    _openTimes.context = std::chrono::duration<double>(Clock::now() - windowMade).count();
     if (!ok) {
       Close();
       return false;

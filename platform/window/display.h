@@ -93,8 +93,18 @@ class Display {
   Image ReadFrame() const;
   bool SaveScreenshot(const std::string& path) const;
 
+  // Real seconds the last Open spent starting SDL video and making the
+  // window, and making the GL context (0 for what it did not make); for
+  // start-up timing lines.
+  struct OpenTimes {
+    double window = 0;
+    double context = 0;
+  };
+  const OpenTimes& openTimes() const { return _openTimes; }
+
  private:
   DisplayOptions _options;
+  OpenTimes _openTimes;
   bool _open = false;
   Window _window;
   GlContext _context;

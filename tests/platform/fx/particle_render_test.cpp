@@ -194,6 +194,30 @@ TEST_F(UIParticleTest, ParticlesBecomeQuadsOfTheGraphicAndGoWhenTheyDie) {
   EXPECT_EQ(renderer->mesh().currentVertCount(), 0) << "the last particle's quad goes with it";
 }
 
+TEST_F(UIParticleTest, RoomForMaxParticlesIsMadeWhenFirstDrawnNotWhenTheyCome) {
+  system->maxParticles = 50;
+  tw.Step();  // drawn once, no particle yet
+  const engine::UIVertex* quads = renderer->mesh().vertices().data();
+  const engine::Particle* particles = system->particles().data();
+  system->Emit(80);  // 50 are kept
+  tw.Step();
+  EXPECT_EQ(system->particleCount(), 50);
+  EXPECT_EQ(renderer->mesh().currentVertCount(), 50 * 4);
+  EXPECT_EQ(renderer->mesh().vertices().data(), quads) << "the quads went into the room made at the first draw";
+  EXPECT_EQ(system->particles().data(), particles) << "and so did the particles";
+
+  // A larger maxParticles gets its room at the next draw.
+  system->maxParticles = 120;
+  tw.Step();
+  quads = renderer->mesh().vertices().data();
+  particles = system->particles().data();
+  system->Emit(70);
+  tw.Step();
+  EXPECT_EQ(renderer->mesh().currentVertCount(), 120 * 4);
+  EXPECT_EQ(renderer->mesh().vertices().data(), quads);
+  EXPECT_EQ(system->particles().data(), particles);
+}
+
 TEST_F(UIParticleTest, WorldSpaceParticlesAreBroughtIntoTheGraphicsSpace) {
   system->simulationSpace = engine::ParticleSimulationSpace::World;
   tw.Step();

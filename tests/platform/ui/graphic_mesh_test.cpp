@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
@@ -271,6 +272,28 @@ TEST_F(TextMeshTest, OneQuadPerVisibleGlyph) {
   EXPECT_EQ(text.lineCount(), 1);
   text.SetText("é€✓ ok");  // UTF-8: five visible glyphs
   EXPECT_EQ(Built(text).currentVertCount(), 5 * 4);
+}
+
+TEST_F(TextMeshTest, ATextThatFitsItsStringsStorageRebuildsInPlace) {
+  ASSERT_NE(engine::Font::Default(), nullptr);
+  Text& text = MakeText("ab", {1000, 200});
+  text.SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  text.SetVerticalOverflow(engine::VerticalWrapMode::Overflow);
+  const std::size_t room = text.text().capacity();
+  EXPECT_EQ(Built(text).currentVertCount(), 2 * 4);
+  const engine::UIVertex* quads = text.mesh().vertices().data();
+  text.SetText(std::string(room, 'x'));  // as long as the storage holds, every glyph drawn
+  ASSERT_EQ(text.text().capacity(), room);
+  EXPECT_EQ(Built(text).currentVertCount(), static_cast<int>(room * 4));
+  EXPECT_EQ(text.mesh().vertices().data(), quads) << "the room was made when the text woke";
+
+  // A text that grows the storage grows the room with it.
+  text.SetText(std::string(3 * room, 'y'));
+  EXPECT_EQ(Built(text).currentVertCount(), static_cast<int>(3 * room * 4));
+  quads = text.mesh().vertices().data();
+  text.SetText(std::string(text.text().capacity(), 'z'));
+  EXPECT_EQ(Built(text).currentVertCount(), static_cast<int>(text.text().capacity() * 4));
+  EXPECT_EQ(text.mesh().vertices().data(), quads);
 }
 
 TEST_F(TextMeshTest, WrapsAtSpacesAndAligns) {
