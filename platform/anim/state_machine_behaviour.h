@@ -65,7 +65,7 @@ struct StateBehaviourRegistrar {
 #define QUORVEL_STATE_BEHAVIOUR_CONCAT(a, b) QUORVEL_STATE_BEHAVIOUR_CONCAT2(a, b)
 #define QUORVEL_STATE_BEHAVIOUR(T, name)                                                              \
   static const ::engine::detail::StateBehaviourRegistrar QUORVEL_STATE_BEHAVIOUR_CONCAT(             \
-      quorvel_state_behaviour_, __LINE__)(name, []() -> std::unique_ptr<::engine::StateMachineBehaviour> { \
+      quorvel_state_behaviour_, __COUNTER__)(name, []() -> std::unique_ptr<::engine::StateMachineBehaviour> { \
     return std::make_unique<T>();                                                                     \
   })
 

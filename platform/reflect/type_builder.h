@@ -454,7 +454,7 @@ struct Registrar {
 // follows receives `type`, a TypeBuilder<T>&. Write it in T's namespace.
 #define QUORVEL_TYPE(T, fullName)                                                                   \
   void ReflectType(::engine::TypeBuilder<T>& type);                                                 \
-  static const ::engine::Registrar<T> QUORVEL_CONCAT(quorvelRegistrar_, __LINE__){fullName, &ReflectType}; \
+  static const ::engine::Registrar<T> QUORVEL_CONCAT(quorvelRegistrar_, __COUNTER__){fullName, &ReflectType}; \
   void ReflectType([[maybe_unused]] ::engine::TypeBuilder<T>& type)
 
 // Helpers for lists of names.
