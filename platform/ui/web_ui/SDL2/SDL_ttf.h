@@ -50,17 +50,15 @@ inline int TTF_WasInit() { return 1; }
 inline int TTF_Init() { return 0; }
 inline const char* TTF_GetError() { return SDL_GetError(); }
 
-inline TTF_Font* TTF_OpenFont(const char* path, int pixelSize) {
-  auto data = web_ttf::ReadFile(path);
-  if (!data || data->empty()) {
-    SDL_SetError("cannot read '%s'", path);
-    return nullptr;
-  }
+namespace web_ttf {
+// A face of the font file `data` (whose name `what` errors give) at `pixelSize`.
+inline TTF_Font* OpenFace(std::shared_ptr<const std::vector<unsigned char>> data, int pixelSize, const char* what) {
   auto font = std::make_unique<TTF_Font>();
-  font->data = data;
-  const int offset = stbtt_GetFontOffsetForIndex(data->data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&font->info, data->data(), offset)) {
-    SDL_SetError("'%s' is not a TrueType font", path);
+  font->data = std::move(data);
+  const unsigned char* bytes = font->data->data();
+  const int offset = stbtt_GetFontOffsetForIndex(bytes, 0);
+  if (offset < 0 || !stbtt_InitFont(&font->info, bytes, offset)) {
+    SDL_SetError("'%s' is not a TrueType font", what);
     return nullptr;
   }
   font->scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
@@ -70,6 +68,32 @@ inline TTF_Font* TTF_OpenFont(const char* path, int pixelSize) {
   font->descent = static_cast<int>(std::floor(descent * font->scale));
   font->lineSkip = static_cast<int>(std::ceil((ascent - descent + gap) * font->scale));
   return font.release();
+}
+}  // namespace web_ttf
+
+inline TTF_Font* TTF_OpenFont(const char* path, int pixelSize) {
+  auto data = web_ttf::ReadFile(path);
+  if (!data || data->empty()) {
+    SDL_SetError("cannot read '%s'", path);
+    return nullptr;
+  }
+  return web_ttf::OpenFace(std::move(data), pixelSize, path);
+}
+// The font in `source`'s bytes (copied; `source` is closed when `freesrc`).
+inline TTF_Font* TTF_OpenFontRW(SDL_RWops* source, int freesrc, int pixelSize) {
+  if (!source) {
+    SDL_SetError("no font source");
+    return nullptr;
+  }
+  auto bytes = std::make_shared<std::vector<unsigned char>>();
+  unsigned char buffer[65536];
+  for (std::size_t n; (n = SDL_RWread(source, buffer, 1, sizeof buffer)) > 0;) bytes->insert(bytes->end(), buffer, buffer + n);
+  if (freesrc) SDL_RWclose(source);
+  if (bytes->empty()) {
+    SDL_SetError("empty font source");
+    return nullptr;
+  }
+  return web_ttf::OpenFace(std::move(bytes), pixelSize, "font source");
 }
 inline void TTF_CloseFont(TTF_Font* font) { delete font; }
 inline void TTF_SetFontHinting(TTF_Font*, int) {}
