@@ -217,6 +217,8 @@ int AudioSystem::StartVoice(AudioSource& source, const std::shared_ptr<const Aud
   // The mixer loops a whole chunk: a loop that starts part-way plays the
   // rest once and is restarted from the clip's start by Update.
   voice.looping = loop && startFrame == 0;
+  voice.secondsLeft =
+      static_cast<float>(frames - startFrame) / static_cast<float>(_frequency) + kVoiceEndSlack;
   voice.appliedVolume = voice.appliedLeft = voice.appliedRight = -1;
   ApplyMix(voice, index);
   if (Mix_PlayChannel(index, &voice.chunk, voice.looping ? -1 : 0) < 0) {
@@ -281,6 +283,7 @@ void AudioSystem::Update() {
       Voice& voice = _voices[i];
       if (!voice.source) continue;
       AudioSource& source = *voice.source;
+      if (!voice.looping && (voice.secondsLeft -= dt) <= 0) Mix_HaltChannel(i);
       if (!Mix_Playing(i)) {
         bool restartLoop = !voice.oneShot && source._state.mainVoice == i && source._state.playing && source.loop;
         std::shared_ptr<const AudioClip> clip = voice.clip;

@@ -12,7 +12,12 @@
 // 2D/3D settings and the active AudioListener (spatial_mix.h).
 //
 // Sounds are mixed on kVoiceCount voices; a play with every voice busy is
-// dropped (one warning per world). Music is one streamed track at a time,
+// dropped (one warning per world). A voice is free again once the mixer has
+// played it out, or once kVoiceEndSlack seconds of unscaled frame time have
+// passed after its sound's end, whichever comes first: a headless run, whose
+// frames pass faster than real time, frees voices by its own clock, so which
+// plays find a voice does not depend on the machine's speed. (A frame clock
+// near real time never reaches the slack before the mixer is done.) Music is one streamed track at a time,
 // apart from the voices. Main thread only.
 
 #include <array>
@@ -36,6 +41,7 @@ class AudioListener;
 class AudioSystem : public WorldService {
  public:
   static constexpr int kVoiceCount = 32;
+  static constexpr float kVoiceEndSlack = 0.25f;  // s (real time), see above
   static constexpr int kUpdateOrder = frame_slot::kAudio.order;
 
   explicit AudioSystem(World& world);
@@ -82,6 +88,7 @@ class AudioSystem : public WorldService {
     float volumeScale = 1;
     bool oneShot = false;
     bool looping = false;  // started with endless mixer loops
+    float secondsLeft = 0;  // of unscaled frame time until a voice that does not loop is freed
     int appliedVolume = -1;
     int appliedLeft = -1, appliedRight = -1;
   };

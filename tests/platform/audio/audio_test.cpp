@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -210,6 +211,24 @@ TEST_F(AudioTest, VoicesRunOutWithOneWarning) {
   for (int i = 0; i < AudioSystem::kVoiceCount + 5; ++i) source.PlayOneShot(source.clip);
   EXPECT_EQ(audio->busyVoiceCount(), AudioSystem::kVoiceCount);
   EXPECT_EQ(world->CountLogs("voices are busy"), 1);
+}
+
+TEST_F(AudioTest, FramesFasterThanRealTimeFreeVoicesByTheirOwnClock) {
+  // Frames stepped back to back pass far faster than the mixer drains the
+  // dummy device, as in a headless run: the voice must still come free
+  // once the frames' own time is past the sound and the slack.
+  auto& source = MakeSource("drum_roll");
+  const float length = source.clip->length();
+  const auto start = std::chrono::steady_clock::now();
+  source.PlayOneShot(source.clip);
+  world->StepSeconds(length);
+  const std::chrono::duration<float> real = std::chrono::steady_clock::now() - start;
+  // Only meaningful while the mixer cannot have played the sound out yet.
+  if (real.count() < 0.5f * length) EXPECT_EQ(audio->busyVoiceCount(), 1) << "freed before the sound's end";
+  world->StepSeconds(AudioSystem::kVoiceEndSlack + 0.05f);
+  EXPECT_EQ(audio->busyVoiceCount(), 0);
+  for (int i = 0; i < AudioSystem::kVoiceCount; ++i) source.PlayOneShot(source.clip);
+  EXPECT_EQ(world->CountLogs("voices are busy"), 0) << "every voice was free again";
 }
 
 TEST_F(AudioTest, ThreeDSoundFollowsTheActiveListener) {
